@@ -1,6 +1,7 @@
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/dat_file_entry.hpp>
 #include <quillmere/dat/dat_writer.hpp>
+#include <quillmere/dat/file_output.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 #include <quillmere/dat/utils/lrs.hpp>
 
@@ -195,16 +196,9 @@ std::expected<void, DatError> DatWriter::write(const std::filesystem::path& path
     const std::vector<std::uint8_t> bytes = build();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return std::unexpected(DatError::PathError{path, IoError::from_errno(errno)});
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            ::close(fd);
-            return std::unexpected(IoError::from_errno(code));
-        }
-        done += static_cast<std::size_t>(wrote);
+    if (auto written = write_all(fd, std::as_bytes(std::span(bytes))); !written) {
+        ::close(fd);
+        return std::unexpected(written.error());
     }
     if (::close(fd) != 0) return std::unexpected(IoError::from_errno(errno));
     return {};
