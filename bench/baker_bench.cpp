@@ -7,12 +7,10 @@
 #include "bench_data.hpp"
 #include "bench_main.hpp"
 
-#include <bake_ring.hpp>
-#include <mesh_cache.hpp>
-#include <open_world.hpp>
-#include <scene_cache.hpp>
-
 #include <quillmere/dat/dat_database.hpp>
+#include <quillmere/world/landblock_baker.hpp>
+#include <quillmere/world/landblocks.hpp>
+#include <quillmere/world/world.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +21,7 @@
 namespace {
 
 using quillmere_dat::DatDatabase;
-namespace check = scenery_bake_determinism;
+namespace world_lib = quillmere_world;
 
 struct World {
     DatDatabase portal;
@@ -37,28 +35,25 @@ World open_world(const quillmere_bench::WorldPaths& paths) {
     if (!portal) quillmere_bench::setup_failure(portal.error().display());
     auto cell = DatDatabase::open(paths.cell);
     if (!cell) quillmere_bench::setup_failure(cell.error().display());
-    auto region = check::read_region(*portal);
+    auto region = world_lib::read_region(*portal);
     if (!region) quillmere_bench::setup_failure(region.error().report());
-    std::vector<std::uint16_t> landblocks;
-    for (const std::uint32_t id : cell->file_ids()) {
-        if ((id & 0xFFFFU) == 0xFFFFU) landblocks.push_back(static_cast<std::uint16_t>(id >> 16));
-    }
+    auto landblocks = world_lib::world_landblocks(*cell);
     return {std::move(*portal), std::move(*cell), std::move(*region), std::move(landblocks)};
 }
 
 // Bakes every landblock once; the number of placements.
-std::size_t bake_all(const World& world, check::SceneCache& scenes, check::MeshCache& meshes) {
+std::size_t bake_all(const World& world, world_lib::SceneCache& scenes, world_lib::MeshCache& meshes) {
     std::size_t placements = 0;
     for (const std::uint16_t landblock : world.landblocks) {
-        const auto bake = check::bake_landblock(world.region, world.cell, landblock, scenes, meshes);
+        const auto bake = world_lib::bake_landblock(world.region, world.cell, landblock, scenes, meshes);
         if (bake) placements += bake->placements.size();
     }
     return placements;
 }
 
 void bake_world(benchmark::State& state, const World& world, bool warm) {
-    std::optional<check::SceneCache> scenes;
-    std::optional<check::MeshCache> meshes;
+    std::optional<world_lib::SceneCache> scenes;
+    std::optional<world_lib::MeshCache> meshes;
     if (warm) {
         scenes.emplace(world.portal);
         meshes.emplace(world.portal);

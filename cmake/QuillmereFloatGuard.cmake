@@ -22,6 +22,6 @@ add_custom_command(
   VERBATIM)
 add_custom_target(quillmere_float_guard ALL DEPENDS ${quillmere_float_guard_stamp})
 
-foreach(guarded quillmere_dat quillmere_scenery_bake)
+foreach(guarded quillmere_dat quillmere_scenery_bake quillmere_world quillmere_worldgen)
   add_dependencies(${guarded} quillmere_float_guard)
 endforeach()

@@ -1,7 +1,7 @@
 # Installs the libraries, their headers and the tools, with a CMake package
 # so another project can write
 #     find_package(Quillmere REQUIRED)
-#     target_link_libraries(app PRIVATE quillmere::dat quillmere::scenery_bake)
+#     target_link_libraries(app PRIVATE quillmere::world)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -9,17 +9,22 @@ set_target_properties(quillmere_flags PROPERTIES EXPORT_NAME flags)
 set_target_properties(quillmere_common PROPERTIES EXPORT_NAME common)
 set_target_properties(quillmere_dat PROPERTIES EXPORT_NAME dat)
 set_target_properties(quillmere_scenery_bake PROPERTIES EXPORT_NAME scenery_bake)
+set_target_properties(quillmere_world PROPERTIES EXPORT_NAME world)
+set_target_properties(quillmere_worldgen PROPERTIES EXPORT_NAME worldgen)
 
-install(TARGETS quillmere_flags quillmere_common quillmere_dat quillmere_scenery_bake
+install(TARGETS quillmere_flags quillmere_common quillmere_dat quillmere_scenery_bake quillmere_world
+                quillmere_worldgen
   EXPORT QuillmereTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-foreach(component quillmere-common quillmere-dat quillmere-scenery-bake)
+foreach(component quillmere-common quillmere-dat quillmere-scenery-bake quillmere-world quillmere-worldgen)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/libs/${component}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endforeach()
-install(TARGETS scenery-bake-determinism scenery-bake scenery-map quillmere-mkworld
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(NOT QUILLMERE_LIBRARIES_ONLY)
+  install(TARGETS scenery-bake-determinism scenery-bake scenery-map quillmere-mkworld
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Quillmere)
 install(EXPORT QuillmereTargets NAMESPACE quillmere:: DESTINATION ${config_dir})

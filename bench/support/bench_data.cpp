@@ -1,6 +1,6 @@
 #include "bench_data.hpp"
 
-#include <profiles.hpp>
+#include <quillmere/worldgen/profiles.hpp>
 
 #include <quillmere/dat/dat_writer.hpp>
 
@@ -27,7 +27,7 @@ const char* environment(const char* name) {
 }
 
 WorldPaths paths_in(const fs::path& folder) {
-    return {folder / quillmere_mkworld::portal_file_name, folder / quillmere_mkworld::cell_file_name};
+    return {folder / quillmere_worldgen::portal_file_name, folder / quillmere_worldgen::cell_file_name};
 }
 
 // Writes into a scratch folder and renames it into place, so an interrupted
@@ -48,14 +48,14 @@ void generate_once(const fs::path& target, std::string_view what, Write&& write)
     if (error) setup_failure("cannot rename " + scratch.string() + ": " + error.message());
 }
 
-WorldPaths world(const char* variable, const char* folder_name, quillmere_mkworld::Profile profile) {
+WorldPaths world(const char* variable, const char* folder_name, quillmere_worldgen::Profile profile) {
     if (const char* given = environment(variable)) return paths_in(given);
     const fs::path folder = data_directory() / folder_name;
     generate_once(folder, folder_name, [profile](const fs::path& scratch) {
         std::error_code error;
         fs::create_directories(scratch, error);
         if (error) setup_failure("cannot create " + scratch.string() + ": " + error.message());
-        const auto built = quillmere_mkworld::build_world(profile, 1);
+        const auto built = quillmere_worldgen::build_world(profile, 1);
         if (auto written = built.write(scratch); !written) setup_failure(written.error().display());
     });
     return paths_in(folder);
@@ -74,11 +74,11 @@ fs::path data_directory() {
 }
 
 WorldPaths demo_world() {
-    return world("QUILLMERE_BENCH_DEMO_WORLD", "demo-world", quillmere_mkworld::Profile::demo);
+    return world("QUILLMERE_BENCH_DEMO_WORLD", "demo-world", quillmere_worldgen::Profile::demo);
 }
 
 WorldPaths large_world() {
-    return world("QUILLMERE_BENCH_LARGE_WORLD", "large-world", quillmere_mkworld::Profile::large);
+    return world("QUILLMERE_BENCH_LARGE_WORLD", "large-world", quillmere_worldgen::Profile::large);
 }
 
 fs::path million_file_archive() {

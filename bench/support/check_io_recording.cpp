@@ -2,12 +2,11 @@
 
 #include "block_plan.hpp"
 
-#include <bake_ring.hpp>
-#include <open_world.hpp>
-#include <run_result.hpp>
-#include <write_lines.hpp>
-
 #include <quillmere/dat/dat_database.hpp>
+#include <quillmere/world/landblock_baker.hpp>
+#include <quillmere/world/landblock_file.hpp>
+#include <quillmere/world/landblocks.hpp>
+#include <quillmere/world/world.hpp>
 
 #include <array>
 #include <utility>
@@ -54,7 +53,7 @@ void add_reads(CheckIoPlan& plan, std::uint32_t archive, const std::vector<Block
 }  // namespace
 
 CheckIoPlan record_check_io(const WorldPaths& world) {
-    namespace check = scenery_bake_determinism;
+    namespace world_lib = quillmere_world;
     CheckIoPlan plan;
     plan.portal = world.portal.string();
     plan.cell = world.cell.string();
@@ -67,15 +66,19 @@ CheckIoPlan record_check_io(const WorldPaths& world) {
         add_reads(plan, archive, raw[archive].directory().reads);
     }
 
-    // The region, then both runs, each through its own fresh caches.
-    std::vector<Fetch> fetched{{0, check::region_file_id}};
-    const auto region = check::read_region(databases[0]);
+    // The region, then both runs over the check's square, each through its
+    // own fresh caches, as the check bakes them; each run's file sizes.
+    std::vector<Fetch> fetched{{0, world_lib::region_file_id}};
+    const auto region = world_lib::read_region(databases[0]);
     if (!region) setup_failure(region.error().report());
     const RecordingArchive portal(databases[0], 0, fetched);
     const RecordingArchive cell(databases[1], 1, fetched);
-    const auto landblocks = check::landblock_square();
-    const std::array<check::RunResult, 2> runs{check::bake_ring_to_lines(*region, portal, cell, landblocks),
-                                               check::bake_ring_to_lines(*region, portal, cell, landblocks)};
+    const auto landblocks = world_lib::landblock_rectangle(0xA3AE, 0xAFBA);
+    std::array<std::vector<std::uint64_t>, 2> file_sizes;
+    for (auto& sizes : file_sizes) {
+        world_lib::LandblockBaker baker(*region, portal, cell);
+        for (const std::uint16_t landblock : landblocks) sizes.push_back(baker.lines(landblock).size());
+    }
     for (const Fetch& fetch : fetched) {
         const quillmere_dat::DatFileEntry* entry = databases[fetch.archive].find_entry(fetch.id);
         if (entry == nullptr) continue;  // a lookup, no I/O
@@ -85,10 +88,9 @@ CheckIoPlan record_check_io(const WorldPaths& world) {
     // The run folders, then every landblock file of run 1, then of run 2.
     plan.directories = {"run1", "run2"};
     for (std::size_t run = 0; run < 2; ++run) {
-        for (const auto& entry : runs[run]) {
-            std::uint64_t size = 0;
-            for (const auto& line : entry.lines) size += line.size() + 1;
-            plan.writes.push_back({plan.directories[run] + "/" + check::landblock_file_name(entry.landblock), size});
+        for (std::size_t i = 0; i < landblocks.size(); ++i) {
+            plan.writes.push_back({plan.directories[run] + "/" + world_lib::landblock_file_name(landblocks[i]),
+                                   file_sizes[run][i]});
         }
     }
     return plan;

@@ -17,8 +17,8 @@
 // The corpora are made in the build, never kept in the repository; the same
 // world always gives the same files.
 
-#include "profiles.hpp"
-#include "world_shape.hpp"
+#include <quillmere/worldgen/profiles.hpp>
+#include <quillmere/worldgen/world_shape.hpp>
 
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/dat_writer.hpp>
@@ -37,7 +37,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace ids = quillmere_mkworld::ids;
+namespace ids = quillmere_worldgen::ids;
 using quillmere_dat::DatDatabase;
 using quillmere_dat::DatWriter;
 using quillmere_dat::physics::BspTreeKind;
@@ -222,7 +222,7 @@ bool add_baker_streams(Corpora& corpora, const std::map<std::uint32_t, Bytes>& p
 // not, and one with more files than a directory node holds.
 bool add_archives(Corpora& corpora, const std::map<std::uint32_t, Bytes>& portal_files,
                   const std::map<std::uint32_t, Bytes>& cell_files) {
-    const auto minimal = quillmere_mkworld::build_world(quillmere_mkworld::Profile::minimal, 1);
+    const auto minimal = quillmere_worldgen::build_world(quillmere_worldgen::Profile::minimal, 1);
     if (!corpora.add("archive", "minimal-portal", minimal.portal().build())) return false;
     if (!corpora.add("archive", "minimal-cell", minimal.cell().build())) return false;
     if (!corpora.add("archive", "empty", DatWriter(64).build())) return false;
@@ -287,13 +287,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const auto world = quillmere_mkworld::build_world(quillmere_mkworld::Profile::demo, 1);
+    const auto world = quillmere_worldgen::build_world(quillmere_worldgen::Profile::demo, 1);
     if (auto written = world.write(world_dir); !written) {
         std::fprintf(stderr, "quillmere-fuzz-seeds: %s\n", written.error().display().c_str());
         return 1;
     }
-    auto portal = DatDatabase::open(world_dir / quillmere_mkworld::portal_file_name);
-    auto cell = DatDatabase::open(world_dir / quillmere_mkworld::cell_file_name);
+    auto portal = DatDatabase::open(world_dir / quillmere_worldgen::portal_file_name);
+    auto cell = DatDatabase::open(world_dir / quillmere_worldgen::cell_file_name);
     if (!portal || !cell) {
         std::fprintf(stderr, "quillmere-fuzz-seeds: cannot open the demo world's archives\n");
         return 1;

@@ -67,7 +67,7 @@ private:
     std::vector<std::uint32_t> asked_;
 };
 
-class Observer final : public quillmere_scenery_bake::DropObserver {
+class Observer final : public quillmere_scenery_bake::ObjectObserver {
 public:
     void object_considered(const ConsideredObject& object) override { considered.push_back(object); }
     std::vector<ConsideredObject> considered;

@@ -45,7 +45,7 @@ using quillmere_dat::landblock::CellLandblock;
 // Tells the observer what was decided. The baker stops working out an
 // object at its first failed test; only here, for the observer's sake, is a
 // frequency or skip-marker drop given the position it would have had.
-void report(DropObserver& observer, const detail::ObjectOutcome& outcome,
+void report(ObjectObserver& observer, const detail::ObjectOutcome& outcome,
             const quillmere_dat::file_type::object_desc::ObjectDesc& object, std::uint32_t object_index,
             const detail::VertexContext& vertex) {
     ConsideredObject considered{outcome.fate, outcome.placement, std::nullopt};
@@ -80,7 +80,7 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
                                                   std::uint32_t landblock_base_id, SceneLookup& scenes,
                                                   MeshLookup& meshes,
                                                   std::span<const Footprint> building_footprints,
-                                                  bool slope_filter, DropObserver* observer) {
+                                                  bool slope_filter, ObjectObserver* observer) {
     std::vector<SceneryPlacement> placements;
     if (!region.scene_desc.has_value()) return placements;
     const SceneDesc& scene_desc = *region.scene_desc;

@@ -79,16 +79,19 @@ HeightGrid vertex_heights(const quillmere_dat::file_type::region::Region& region
     return grid;
 }
 
+bool cell_split_rising(std::uint32_t landblock_id, std::uint32_t cx, std::uint32_t cy) noexcept {
+    const std::uint32_t gx = ((landblock_id >> 8) & 0xFFU) * 8 + cx;
+    const std::uint32_t gy = (landblock_id & 0xFFU) * 8 + cy;
+    return (scenery_hash::cell_split(gx, gy) & 0x80000000U) != 0;
+}
+
 float triangle_plane_height_from_grid(const HeightGrid& grid, std::uint32_t landblock_id, float x,
                                       float y) noexcept {
     const std::int32_t cx = clamped_cell(x);
     const std::int32_t cy = clamped_cell(y);
 
-    const std::uint32_t lbx = (landblock_id >> 8) & 0xFFU;
-    const std::uint32_t lby = landblock_id & 0xFFU;
-    const std::uint32_t gx = lbx * 8 + static_cast<std::uint32_t>(cx);
-    const std::uint32_t gy = lby * 8 + static_cast<std::uint32_t>(cy);
-    const bool split_rising = (scenery_hash::cell_split(gx, gy) & 0x80000000U) != 0;
+    const bool split_rising =
+        cell_split_rising(landblock_id, static_cast<std::uint32_t>(cx), static_cast<std::uint32_t>(cy));
 
     const std::int32_t ix0 = cell_units * cx;
     const std::int32_t iy0 = cell_units * cy;

@@ -1,6 +1,6 @@
 // quillmere-mkworld: writes a world's portal and cell archives.
 
-#include "profiles.hpp"
+#include <quillmere/worldgen/profiles.hpp>
 
 #include <CLI/CLI.hpp>
 #include <unistd.h>
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"demo", "minimal", "large"}))
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
-    const quillmere_mkworld::Profile profile = *quillmere_mkworld::parse_profile(profile_name);
+    const quillmere_worldgen::Profile profile = *quillmere_worldgen::parse_profile(profile_name);
     const std::uint64_t seed = *parse_seed(seed_text);
 
     std::error_code error;
@@ -61,12 +61,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const quillmere_mkworld::Progress progress =
-        ::isatty(STDERR_FILENO) ? quillmere_mkworld::Progress(print_progress) : quillmere_mkworld::Progress();
-    const auto world = quillmere_mkworld::build_world(profile, seed, progress);
+    const quillmere_worldgen::Progress progress =
+        ::isatty(STDERR_FILENO) ? quillmere_worldgen::Progress(print_progress) : quillmere_worldgen::Progress();
+    const auto world = quillmere_worldgen::build_world(profile, seed, progress);
     const std::pair<const quillmere_dat::DatWriter*, const char*> archives[] = {
-        {&world.portal(), quillmere_mkworld::portal_file_name},
-        {&world.cell(), quillmere_mkworld::cell_file_name},
+        {&world.portal(), quillmere_worldgen::portal_file_name},
+        {&world.cell(), quillmere_worldgen::cell_file_name},
     };
     for (const auto& [archive, name] : archives) {
         const std::filesystem::path path = out / name;
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::cerr << "quillmere-mkworld: wrote " << (out / quillmere_mkworld::portal_file_name).string() << " ("
-              << world.portal().file_count() << " files) and " << (out / quillmere_mkworld::cell_file_name).string()
+    std::cerr << "quillmere-mkworld: wrote " << (out / quillmere_worldgen::portal_file_name).string() << " ("
+              << world.portal().file_count() << " files) and " << (out / quillmere_worldgen::cell_file_name).string()
               << " (" << world.cell().file_count() << " files)\n";
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "compare_runs.hpp"
 
+#include <quillmere/world/landblocks.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -19,7 +21,7 @@ const LineList& lines_of(const RunResult& run, std::uint16_t landblock) {
 void describe_drift(std::uint16_t landblock, const RunResult& run1, const RunResult& run2, std::ostream& log) {
     const auto& lines1 = lines_of(run1, landblock);
     const auto& lines2 = lines_of(run2, landblock);
-    log << "  LB 0x" << landblock_hex(landblock) << ": " << lines1.size() << " vs " << lines2.size()
+    log << "  LB 0x" << quillmere_world::landblock_hex(landblock) << ": " << lines1.size() << " vs " << lines2.size()
         << " lines\n";
     const std::size_t common = std::min(lines1.size(), lines2.size());
     for (std::size_t i = 0; i < common; ++i) {
@@ -33,12 +35,12 @@ void describe_drift(std::uint16_t landblock, const RunResult& run1, const RunRes
 
 }  // namespace
 
-std::expected<void, ToolError> compare_runs(const RunResult& run1, const RunResult& run2, std::ostream& log) {
+std::expected<void, ContextError> compare_runs(const RunResult& run1, const RunResult& run2, std::ostream& log) {
     std::uint64_t total = 0;
     std::vector<std::uint16_t> drifted;
     const std::size_t common = std::min(run1.size(), run2.size());
     for (std::size_t i = 0; i < common; ++i) {
-        if (run1[i].landblock != run2[i].landblock) return std::unexpected(ToolError("lb sequence drift"));
+        if (run1[i].landblock != run2[i].landblock) return std::unexpected(ContextError("lb sequence drift"));
         total += run1[i].lines.size();
         if (run1[i].lines != run2[i].lines) drifted.push_back(run1[i].landblock);
     }
@@ -49,7 +51,7 @@ std::expected<void, ToolError> compare_runs(const RunResult& run1, const RunResu
         return {};
     }
     for (const std::uint16_t landblock : drifted) describe_drift(landblock, run1, run2, log);
-    return std::unexpected(ToolError("scenery-bake-determinism: FAIL \u2014 " + std::to_string(drifted.size()) +
+    return std::unexpected(ContextError("scenery-bake-determinism: FAIL \u2014 " + std::to_string(drifted.size()) +
                                      " LBs drifted between runs"));
 }
 

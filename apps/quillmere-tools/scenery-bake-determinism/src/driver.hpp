@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tool_error.hpp"
+#include <quillmere/world/context_error.hpp>
 
 #include <expected>
 #include <optional>
@@ -8,6 +8,8 @@
 #include <string>
 
 namespace scenery_bake_determinism {
+
+using quillmere_world::ContextError;
 
 // The three environment variables the check reads, as raw values.
 struct Environment {
@@ -21,6 +23,6 @@ struct Environment {
 // The whole check: locate and open both archives, read the region, bake the
 // landblock square twice, write both runs, compare them and report on `log`.
 // Success is PASS; every failure, FAIL included, is the error to report.
-std::expected<void, ToolError> run(const Environment& environment, std::ostream& log);
+std::expected<void, ContextError> run(const Environment& environment, std::ostream& log);
 
 }  // namespace scenery_bake_determinism

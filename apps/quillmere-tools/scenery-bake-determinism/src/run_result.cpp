@@ -1,6 +1,6 @@
 #include "run_result.hpp"
 
-#include <cstdio>
+#include <quillmere/world/landblocks.hpp>
 
 namespace scenery_bake_determinism {
 
@@ -12,19 +12,6 @@ RunResult::RunResult(std::initializer_list<LandblockLines> entries) : RunResult(
 
 RunResult::~RunResult() = default;
 
-std::vector<std::uint16_t> landblock_square() {
-    std::vector<std::uint16_t> square;
-    square.reserve(13 * 13);
-    for (unsigned x = 0xA3; x <= 0xAF; ++x) {
-        for (unsigned y = 0xAE; y <= 0xBA; ++y) square.push_back(static_cast<std::uint16_t>(x << 8 | y));
-    }
-    return square;
-}
-
-std::string landblock_hex(std::uint16_t landblock) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(landblock));
-    return buffer;
-}
+std::vector<std::uint16_t> landblock_square() { return quillmere_world::landblock_rectangle(0xA3AE, 0xAFBA); }
 
 }  // namespace scenery_bake_determinism

@@ -8,7 +8,6 @@
 #include <initializer_list>
 #include <memory>
 #include <memory_resource>
-#include <string>
 #include <vector>
 
 namespace scenery_bake_determinism {
@@ -52,8 +51,5 @@ private:
 // The check's square: x from 0xA3 to 0xAF (outer), y from 0xAE to 0xBA
 // (inner), id = x << 8 | y.
 [[nodiscard]] std::vector<std::uint16_t> landblock_square();
-
-// "A9B4": a landblock id as 4 upper-case hex digits.
-[[nodiscard]] std::string landblock_hex(std::uint16_t landblock);
 
 }  // namespace scenery_bake_determinism

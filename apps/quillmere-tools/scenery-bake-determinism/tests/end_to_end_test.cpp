@@ -2,11 +2,12 @@
 // folder, and looks at its exit status, its whole standard error and its
 // run files.
 
-#include "model_content.hpp"
-#include "profiles.hpp"
-#include "random.hpp"
-#include "world_builder.hpp"
-#include "world_shape.hpp"
+#include <quillmere/test_support/files.hpp>
+#include <quillmere/worldgen/model_content.hpp>
+#include <quillmere/worldgen/profiles.hpp>
+#include <quillmere/worldgen/random.hpp>
+#include <quillmere/worldgen/world_builder.hpp>
+#include <quillmere/worldgen/world_shape.hpp>
 
 #include <quillmere/dat/file_type/region.hpp>
 #include <quillmere/dat/file_type/scene.hpp>
@@ -14,7 +15,6 @@
 #include <quillmere/dat/landblock/landblock_info.hpp>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,35 +30,12 @@
 
 namespace fs = std::filesystem;
 namespace region = quillmere_dat::file_type::region;
-using quillmere_mkworld::WorldBuilder;
+using quillmere_test_support::quote;
+using quillmere_test_support::sha256_hex;
+using quillmere_test_support::slurp;
+using quillmere_worldgen::WorldBuilder;
 
 namespace {
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-std::string sha256_hex(const std::string& data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string hex;
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
-
-std::string quote(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 struct Outcome {
     int status = -1;
@@ -77,8 +54,8 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     fs::path world() const { return dir_ / "world"; }
-    fs::path portal() const { return world() / quillmere_mkworld::portal_file_name; }
-    fs::path cell() const { return world() / quillmere_mkworld::cell_file_name; }
+    fs::path portal() const { return world() / quillmere_worldgen::portal_file_name; }
+    fs::path cell() const { return world() / quillmere_worldgen::cell_file_name; }
     fs::path out() const { return dir_ / "out"; }
 
     void write(const WorldBuilder& builder) const { ASSERT_TRUE(builder.write(world()).has_value()); }
@@ -142,12 +119,12 @@ WorldBuilder tiny_world(std::vector<quillmere_dat::landblock::BuildInfo> buildin
     object.frequency = 1.0F;
     object.min_scale = object.max_scale = 1.0F;
 
-    quillmere_mkworld::Random random(7);
+    quillmere_worldgen::Random random(7);
     WorldBuilder builder;
     builder.add_portal(0x13000000, r);
     builder.add_portal(scene_id, quillmere_dat::file_type::scene::Scene{scene_id, {object}});
-    builder.add_portal(tree, quillmere_mkworld::make_graphics_object(tree, 1.0F, random));
-    builder.add_portal(house, quillmere_mkworld::make_graphics_object(house, 300.0F, random));
+    builder.add_portal(tree, quillmere_worldgen::make_graphics_object(tree, 1.0F, random));
+    builder.add_portal(house, quillmere_worldgen::make_graphics_object(house, 300.0F, random));
     quillmere_dat::landblock::CellLandblock terrain;
     builder.add_cell(0xA9B4FFFF, terrain);
     if (!buildings.empty()) {
@@ -162,7 +139,7 @@ WorldBuilder tiny_world(std::vector<quillmere_dat::landblock::BuildInfo> buildin
 }  // namespace
 
 TEST_F(CheckTest, DemoWorldPassesWithIdenticalRunFiles) {
-    write(quillmere_mkworld::build_world(quillmere_mkworld::Profile::demo, 1));
+    write(quillmere_worldgen::build_world(quillmere_worldgen::Profile::demo, 1));
     const Outcome outcome = run();
     ASSERT_EQ(outcome.status, 0) << outcome.stderr_text;
     EXPECT_EQ(outcome.stdout_text, "");
@@ -187,7 +164,7 @@ TEST_F(CheckTest, DemoWorldPassesWithIdenticalRunFiles) {
 }
 
 TEST_F(CheckTest, MinimalWorldPasses) {
-    write(quillmere_mkworld::build_world(quillmere_mkworld::Profile::minimal, 1));
+    write(quillmere_worldgen::build_world(quillmere_worldgen::Profile::minimal, 1));
     const Outcome outcome = run();
     ASSERT_EQ(outcome.status, 0) << outcome.stderr_text;
     const std::size_t placed = line_count(out() / "run1" / "0xA9B4.scenery.jsonl");
@@ -294,7 +271,7 @@ TEST_F(CheckTest, EmptyOutputVariableMeansTheWorkingDirectory) {
 // line format or the demo world shows up here as a deliberate change of the
 // golden values.
 TEST_F(CheckTest, DemoWorldMatchesTheGoldenDigest) {
-    write(quillmere_mkworld::build_world(quillmere_mkworld::Profile::demo, 1));
+    write(quillmere_worldgen::build_world(quillmere_worldgen::Profile::demo, 1));
     ASSERT_EQ(run().status, 0);
 
     std::vector<fs::path> files;

@@ -1,7 +1,7 @@
 #include "bake_command.hpp"
 
 #include "bake_pool.hpp"
-#include "progress_bar.hpp"
+#include <quillmere/tool_support/progress_bar.hpp>
 #include "sinks.hpp"
 
 #include <quillmere/common/try.hpp>
@@ -33,10 +33,10 @@ std::string summary(const BakeTotals& totals, double seconds) {
 
 }  // namespace
 
-std::expected<void, ToolError> run_bake(const BakeRequest& request, const Environment& environment,
+std::expected<void, ContextError> run_bake(const BakeRequest& request, const quillmere_world::ArchiveEnvironment& environment,
                                         std::FILE* digest_stream, std::FILE* progress_stream) {
-    const World world = QM_TRY(open_world(request.archives, environment));
-    const auto landblocks = resolve_landblocks(request.landblocks, world.cell);
+    const auto world = QM_TRY(quillmere_tool_support::open_world(request.archives, environment));
+    const auto landblocks = quillmere_tool_support::resolve_landblocks(request.landblocks, world.cell);
 
     std::unique_ptr<LandblockSink> sink;
     StreamSink* stream = nullptr;
@@ -63,7 +63,7 @@ std::expected<void, ToolError> run_bake(const BakeRequest& request, const Enviro
         }
     }
 
-    ProgressBar bar(progress_stream, "scenery-bake");
+    quillmere_tool_support::ProgressBar bar(progress_stream, "scenery-bake");
     const auto totals = QM_TRY(bake_landblocks(world.region, world.portal, world.cell, landblocks, request.threads,
                                                *sink, [&](std::size_t done, std::size_t total) { bar.update(done, total); }));
     if (stream != nullptr) QM_TRY_VOID(stream->finish());
@@ -73,7 +73,7 @@ std::expected<void, ToolError> run_bake(const BakeRequest& request, const Enviro
         errno = 0;
         const bool written = std::fprintf(digest_stream, "%s\n", digest->hex_digest().c_str()) >= 0;
         if (!written || std::fflush(digest_stream) != 0 || std::ferror(digest_stream) != 0) {
-            return std::unexpected(ToolError::wrap("write standard output",
+            return std::unexpected(ContextError::wrap("write standard output",
                                                    quillmere_dat::error::IoError::from_errno(errno != 0 ? errno : EIO)));
         }
     }

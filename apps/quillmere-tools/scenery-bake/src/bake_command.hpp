@@ -1,7 +1,7 @@
 #pragma once
 
-#include "landblock_selection.hpp"
-#include "world.hpp"
+#include <quillmere/tool_support/landblock_selection.hpp>
+#include <quillmere/tool_support/open_world.hpp>
 
 #include <cstdio>
 #include <expected>
@@ -10,6 +10,10 @@
 #include <string>
 
 namespace scenery_bake_tool {
+
+using quillmere_tool_support::ArchivePaths;
+using quillmere_world::ContextError;
+using quillmere_tool_support::LandblockSelection;
 
 // Where a bake's output goes, from --out: "-" is standard output, a path
 // ending in ".jsonl" one file with every landblock in landblock order, any
@@ -37,7 +41,7 @@ struct BakeRequest {
 // any baking), bakes the landblocks on the worker pool and writes them.
 // The digest goes to `digest_stream` as one line; progress to
 // `progress_stream` when it is not null.
-std::expected<void, ToolError> run_bake(const BakeRequest& request, const Environment& environment,
+std::expected<void, ContextError> run_bake(const BakeRequest& request, const quillmere_world::ArchiveEnvironment& environment,
                                         std::FILE* digest_stream, std::FILE* progress_stream);
 
 }  // namespace scenery_bake_tool

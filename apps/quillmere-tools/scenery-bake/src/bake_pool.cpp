@@ -1,11 +1,7 @@
 #include "bake_pool.hpp"
 
-#include "bake_ring.hpp"
-#include "mesh_cache.hpp"
-#include "placement_line.hpp"
-#include "scene_cache.hpp"
-
 #include <quillmere/common/try.hpp>
+#include <quillmere/world/landblock_baker.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -106,7 +102,7 @@ public:
     }
 
     // The sink's failure, once the workers are joined.
-    std::optional<ToolError> failure() { return std::move(failure_); }
+    std::optional<ContextError> failure() { return std::move(failure_); }
 
 private:
     std::mutex mutex_;
@@ -119,7 +115,7 @@ private:
     std::size_t taken_ = 0;
     bool delivering_ = false;
     bool stopped_ = false;
-    std::optional<ToolError> failure_;
+    std::optional<ContextError> failure_;
 };
 
 // Bakes `landblock` into `output`, reusing its buffer. The lines are built
@@ -127,26 +123,17 @@ private:
 // piece: appended field by field straight into `output`, whose memory the
 // sink's thread touched last, every small write would wait for the line to
 // come over from the other core.
-void bake_one(LandblockOutput& output, std::string& scratch, const quillmere_dat::file_type::region::Region& region,
-              const quillmere_dat::FileSource& cell, std::uint16_t landblock,
-              scenery_bake_determinism::SceneCache& scenes, scenery_bake_determinism::MeshCache& meshes) {
+void bake_one(LandblockOutput& output, std::string& scratch, quillmere_world::LandblockBaker& baker,
+              std::uint16_t landblock) {
     output.landblock = landblock;
-    output.content.clear();
-    output.placements = 0;
-    const auto bake = scenery_bake_determinism::bake_landblock(region, cell, landblock, scenes, meshes);
-    if (!bake) return;
     scratch.clear();
-    for (const auto& placement : bake->placements) {
-        scenery_bake_determinism::append_placement_line(scratch, placement);
-        scratch += '\n';
-    }
+    output.placements = baker.append_lines(landblock, scratch);
     output.content.assign(scratch);
-    output.placements = bake->placements.size();
 }
 
 }  // namespace
 
-std::expected<BakeTotals, ToolError> bake_landblocks(const quillmere_dat::file_type::region::Region& region,
+std::expected<BakeTotals, ContextError> bake_landblocks(const quillmere_dat::file_type::region::Region& region,
                                                      const quillmere_dat::FileSource& portal,
                                                      const quillmere_dat::FileSource& cell,
                                                      std::span<const std::uint16_t> landblocks, unsigned threads,
@@ -168,12 +155,11 @@ std::expected<BakeTotals, ToolError> bake_landblocks(const quillmere_dat::file_t
 
     // One thread bakes and writes in turn, without a pool.
     if (workers <= 1) {
-        scenery_bake_determinism::SceneCache scenes(portal);
-        scenery_bake_determinism::MeshCache meshes(portal);
+        quillmere_world::LandblockBaker baker(region, portal, cell);
         LandblockOutput output;
         std::string scratch;
         for (std::size_t i = 0; i < landblocks.size(); ++i) {
-            bake_one(output, scratch, region, cell, landblocks[i], scenes, meshes);
+            bake_one(output, scratch, baker, landblocks[i]);
             QM_TRY_VOID(deliver(output));
             tick(i + 1);
         }
@@ -184,13 +170,12 @@ std::expected<BakeTotals, ToolError> bake_landblocks(const quillmere_dat::file_t
     std::atomic<std::size_t> next_chunk{0};
     std::atomic<std::size_t> baked{0};
 
-    const auto deliver_chunk = [&](const Chunk& chunk) -> std::expected<void, ToolError> {
+    const auto deliver_chunk = [&](const Chunk& chunk) -> std::expected<void, ContextError> {
         for (const auto& output : chunk) QM_TRY_VOID(deliver(output));
         return {};
     };
     const auto work = [&] {
-        scenery_bake_determinism::SceneCache scenes(portal);
-        scenery_bake_determinism::MeshCache meshes(portal);
+        quillmere_world::LandblockBaker baker(region, portal, cell);
         std::string scratch;
         for (std::size_t index = next_chunk++; index < chunks; index = next_chunk++) {
             if (!ring.wait_for_room(index)) return;
@@ -199,7 +184,7 @@ std::expected<BakeTotals, ToolError> bake_landblocks(const quillmere_dat::file_t
             Chunk chunk = ring.take_spare();
             chunk.resize(part.size());
             for (std::size_t i = 0; i < part.size(); ++i) {
-                bake_one(chunk[i], scratch, region, cell, part[i], scenes, meshes);
+                bake_one(chunk[i], scratch, baker, part[i]);
                 baked.fetch_add(1, std::memory_order_relaxed);
             }
             ring.put_and_deliver(index, std::move(chunk), deliver_chunk);

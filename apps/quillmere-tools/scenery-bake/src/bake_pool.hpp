@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tool_error.hpp"
+#include <quillmere/world/context_error.hpp>
 
 #include <quillmere/dat/file_source.hpp>
 #include <quillmere/dat/file_type/region.hpp>
@@ -14,7 +14,7 @@
 
 namespace scenery_bake_tool {
 
-using scenery_bake_determinism::ToolError;
+using quillmere_world::ContextError;
 
 // One landblock baked: its file's content, every placement line followed by
 // a line feed (empty when the landblock has no terrain).
@@ -29,7 +29,7 @@ struct LandblockOutput {
 class LandblockSink {
 public:
     virtual ~LandblockSink() = default;
-    virtual std::expected<void, ToolError> write(const LandblockOutput& output) = 0;
+    virtual std::expected<void, ContextError> write(const LandblockOutput& output) = 0;
 };
 
 // Landblocks baked so far, and in all. Called on the calling thread.
@@ -49,7 +49,7 @@ struct BakeTotals {
 // memory stays bounded however many landblocks there are. With one thread
 // (or zero) the calling thread bakes and writes in turn. The sink's first
 // failure stops the bake and is returned.
-std::expected<BakeTotals, ToolError> bake_landblocks(const quillmere_dat::file_type::region::Region& region,
+std::expected<BakeTotals, ContextError> bake_landblocks(const quillmere_dat::file_type::region::Region& region,
                                                      const quillmere_dat::FileSource& portal,
                                                      const quillmere_dat::FileSource& cell,
                                                      std::span<const std::uint16_t> landblocks, unsigned threads,

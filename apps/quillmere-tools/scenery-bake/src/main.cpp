@@ -1,7 +1,7 @@
 // scenery-bake: bakes the scenery of any set of landblocks on every core.
 
 #include "bake_command.hpp"
-#include "command_line.hpp"
+#include <quillmere/tool_support/command_line.hpp>
 
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
     using namespace scenery_bake_tool;
+    using namespace quillmere_tool_support;
     CLI::App app{"Bakes the scenery of a world's landblocks into JSON Lines files, one line per placed object, "
                  "in the determinism check's format. The output is the same byte for byte whatever the "
                  "number of threads.",
@@ -33,13 +34,13 @@ int main(int argc, char** argv) {
     out_option->excludes(digest_option);
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
-    if (out.empty() && !digest) return usage_error(app, ToolError("nothing to do: give --out or --digest"));
+    if (out.empty() && !digest) return usage_error(app, ContextError("nothing to do: give --out or --digest"));
     auto selection = parse_landblocks(landblocks);
     if (!selection) return usage_error(app, selection.error());
 
     const BakeRequest request{archives, *selection, threads,
                               digest ? Output{Output::Kind::digest, {}} : Output::from_option(out)};
-    const auto result = run_bake(request, Environment::from_process(), stdout,
+    const auto result = run_bake(request, quillmere_world::ArchiveEnvironment::from_process(), stdout,
                                  ::isatty(STDERR_FILENO) ? stderr : nullptr);
     if (!result) {
         std::fputs(result.error().report().c_str(), stderr);

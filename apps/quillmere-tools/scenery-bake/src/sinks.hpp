@@ -16,8 +16,8 @@ namespace scenery_bake_tool {
 // error, a failed file "write {path}".
 class DirectorySink final : public LandblockSink {
 public:
-    static std::expected<std::unique_ptr<DirectorySink>, ToolError> create(std::filesystem::path directory);
-    std::expected<void, ToolError> write(const LandblockOutput& output) override;
+    static std::expected<std::unique_ptr<DirectorySink>, ContextError> create(std::filesystem::path directory);
+    std::expected<void, ContextError> write(const LandblockOutput& output) override;
 
 private:
     explicit DirectorySink(std::filesystem::path directory) : directory_(std::move(directory)) {}
@@ -31,7 +31,7 @@ private:
 class StreamSink final : public LandblockSink {
 public:
     // Creates or truncates `path`, creating its missing parent directories.
-    static std::expected<std::unique_ptr<StreamSink>, ToolError> create(const std::filesystem::path& path);
+    static std::expected<std::unique_ptr<StreamSink>, ContextError> create(const std::filesystem::path& path);
     // Writes to the already open standard output, which it does not close.
     static std::unique_ptr<StreamSink> standard_output();
 
@@ -39,13 +39,13 @@ public:
     StreamSink& operator=(const StreamSink&) = delete;
     ~StreamSink() override;
 
-    std::expected<void, ToolError> write(const LandblockOutput& output) override;
-    std::expected<void, ToolError> finish();
+    std::expected<void, ContextError> write(const LandblockOutput& output) override;
+    std::expected<void, ContextError> finish();
 
 private:
     StreamSink(int fd, std::string name, bool owned) : fd_(fd), name_(std::move(name)), owned_(owned) {}
-    std::expected<void, ToolError> flush();
-    [[nodiscard]] ToolError failure(int error_number) const;
+    std::expected<void, ContextError> flush();
+    [[nodiscard]] ContextError failure(int error_number) const;
 
     int fd_;
     std::string name_;
@@ -62,7 +62,7 @@ public:
     DigestSink& operator=(const DigestSink&) = delete;
     ~DigestSink() override;
 
-    std::expected<void, ToolError> write(const LandblockOutput& output) override;
+    std::expected<void, ContextError> write(const LandblockOutput& output) override;
     // The digest as 64 lower-case hexadecimal digits. Call once, at the end.
     [[nodiscard]] std::string hex_digest();
 

@@ -1,21 +1,25 @@
 // The worker pool on the demo world: the same bytes for every thread count,
-// the check's own lines, and a stop at the sink's first failure.
+// the world library's placement lines, and a stop at the sink's first
+// failure.
 
 #include "bake_pool.hpp"
-#include "bake_ring.hpp"
-#include "landblock_selection.hpp"
-#include "open_world.hpp"
 #include "sinks.hpp"
-#include "test_world.hpp"
-#include "write_lines.hpp"
 
 #include <quillmere/dat/dat_database.hpp>
+#include <quillmere/test_support/test_world.hpp>
+#include <quillmere/tool_support/landblock_selection.hpp>
+#include <quillmere/world/landblock_baker.hpp>
+#include <quillmere/world/landblock_file.hpp>
+#include <quillmere/world/placement_line.hpp>
+#include <quillmere/world/world.hpp>
 
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
 using namespace scenery_bake_tool;
+using quillmere_test_support::sha256_hex;
+using quillmere_tool_support::resolve_landblocks;
+using quillmere_tool_support::WholeWorld;
+using quillmere_world::landblock_rectangle;
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,8 +27,8 @@ namespace {
 // Keeps everything it is given.
 class MemorySink final : public LandblockSink {
 public:
-    std::expected<void, ToolError> write(const LandblockOutput& output) override {
-        if (fail_at && order.size() == *fail_at) return std::unexpected(ToolError("disk full"));
+    std::expected<void, ContextError> write(const LandblockOutput& output) override {
+        if (fail_at && order.size() == *fail_at) return std::unexpected(ContextError("disk full"));
         order.push_back(output.landblock);
         content += output.content;
         placements += output.placements;
@@ -36,28 +40,15 @@ public:
     std::size_t placements = 0;
 };
 
-std::string sha256_hex(const std::string& data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string hex;
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
-
 class BakePool : public ::testing::Test {
 protected:
     void SetUp() override {
         portal_.emplace(std::move(*quillmere_dat::DatDatabase::open(test_world::demo().portal)));
         cell_.emplace(std::move(*quillmere_dat::DatDatabase::open(test_world::demo().cell)));
-        region_ = std::move(*scenery_bake_determinism::read_region(*portal_));
+        region_ = std::move(*quillmere_world::read_region(*portal_));
     }
 
-    std::expected<BakeTotals, ToolError> bake(std::span<const std::uint16_t> landblocks, unsigned threads,
+    std::expected<BakeTotals, ContextError> bake(std::span<const std::uint16_t> landblocks, unsigned threads,
                                               LandblockSink& sink, const Progress& progress = {}) {
         return bake_landblocks(region_, *portal_, *cell_, landblocks, threads, sink, progress);
     }
@@ -69,16 +60,19 @@ protected:
 
 }  // namespace
 
-TEST_F(BakePool, EveryThreadCountGivesTheCheckLinesInLandblockOrder) {
+TEST_F(BakePool, EveryThreadCountGivesThePlacementLinesInLandblockOrder) {
     const auto landblocks = resolve_landblocks(WholeWorld{}, *cell_);
     ASSERT_GT(landblocks.size(), 169U);
 
-    // The check's own run, joined into file contents.
+    // Every landblock baked in turn, its placements joined into file contents.
     std::string expected;
     std::size_t expected_placements = 0;
-    for (const auto& entry : scenery_bake_determinism::bake_ring_to_lines(region_, *portal_, *cell_, landblocks)) {
-        expected += entry.lines.text();
-        expected_placements += entry.lines.size();
+    quillmere_world::LandblockBaker baker(region_, *portal_, *cell_);
+    for (const std::uint16_t landblock : landblocks) {
+        const auto bake = baker.bake(landblock);
+        if (!bake) continue;
+        for (const auto& placement : bake->placements) expected += quillmere_world::placement_line(placement) + "\n";
+        expected_placements += bake->placements.size();
     }
     ASSERT_GT(expected_placements, 1000U);
 
@@ -110,7 +104,7 @@ TEST_F(BakePool, DigestOfTheSquareIsTheGoldenDigestAndTheDirectoryFilesConcatena
     std::string concatenated;
     std::size_t count = 0;
     for (const std::uint16_t landblock : square) {
-        const fs::path file = directory / scenery_bake_determinism::landblock_file_name(landblock);
+        const fs::path file = directory / quillmere_world::landblock_file_name(landblock);
         ASSERT_TRUE(fs::exists(file)) << file;
         concatenated += test_world::slurp(file);
         ++count;

@@ -1,13 +1,13 @@
 // scenery-map: draws what the baker placed on a range of landblocks as an SVG
 // picture.
 
-#include "command_line.hpp"
+#include <quillmere/tool_support/command_line.hpp>
 #include "map_command.hpp"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    using namespace scenery_bake_tool;
+    using namespace quillmere_tool_support;
     CLI::App app{"Draws a range of a world's landblocks as a self-contained SVG picture: the terrain, roads, "
                  "buildings and every object the scenery baker placed, and with --drops the objects it dropped "
                  "and why.",
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     if (!selection) return usage_error(app, selection.error());
 
     const scenery_map::MapRequest request{archives, *selection, landblocks, drops, out};
-    const auto result = scenery_map::run_map(request, Environment::from_process());
+    const auto result = scenery_map::run_map(request, quillmere_world::ArchiveEnvironment::from_process());
     if (!result) {
         std::fputs(result.error().report().c_str(), stderr);
         return exit_failure;

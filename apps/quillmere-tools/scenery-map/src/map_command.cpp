@@ -2,7 +2,8 @@
 
 #include "map_data.hpp"
 #include "render_svg.hpp"
-#include "write_lines.hpp"
+
+#include <quillmere/world/landblock_file.hpp>
 
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/error/io_error.hpp>
@@ -28,12 +29,12 @@ std::size_t spanned(std::span<const std::uint16_t> landblocks) {
 
 }  // namespace
 
-std::expected<void, ToolError> run_map(const MapRequest& request, const scenery_bake_tool::Environment& environment) {
-    const auto world = QM_TRY(scenery_bake_tool::open_world(request.archives, environment));
-    const auto landblocks = scenery_bake_tool::resolve_landblocks(request.landblocks, world.cell);
-    if (landblocks.empty()) return std::unexpected(ToolError("no landblocks to draw: the cell archive has no terrain"));
+std::expected<void, ContextError> run_map(const MapRequest& request, const quillmere_world::ArchiveEnvironment& environment) {
+    const auto world = QM_TRY(quillmere_tool_support::open_world(request.archives, environment));
+    const auto landblocks = quillmere_tool_support::resolve_landblocks(request.landblocks, world.cell);
+    if (landblocks.empty()) return std::unexpected(ContextError("no landblocks to draw: the cell archive has no terrain"));
     if (const std::size_t span = spanned(landblocks); span > most_landblocks) {
-        return std::unexpected(ToolError("too many landblocks for one map: " + request.caption + " spans " +
+        return std::unexpected(ContextError("too many landblocks for one map: " + request.caption + " spans " +
                                          std::to_string(span) + ", at most " + std::to_string(most_landblocks) +
                                          " (32 \u00D7 32) fit"));
     }
@@ -45,10 +46,10 @@ std::expected<void, ToolError> run_map(const MapRequest& request, const scenery_
         std::filesystem::create_directories(parent, error);
         if (error) {
             return std::unexpected(
-                ToolError::wrap("create " + parent.string(), quillmere_dat::error::IoError::from_errno(error.value())));
+                ContextError::wrap("create " + parent.string(), quillmere_dat::error::IoError::from_errno(error.value())));
         }
     }
-    return scenery_bake_determinism::write_file(request.out, svg);
+    return quillmere_world::write_file(request.out, svg);
 }
 
 }  // namespace scenery_map

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "landblock_selection.hpp"
-#include "world.hpp"
+#include <quillmere/tool_support/landblock_selection.hpp>
+#include <quillmere/tool_support/open_world.hpp>
 
 #include <cstddef>
 #include <expected>
@@ -10,15 +10,15 @@
 
 namespace scenery_map {
 
-using scenery_bake_determinism::ToolError;
+using quillmere_world::ContextError;
 
 // A map's landblocks must fit in a rectangle of this many: larger maps are
 // more than a browser shows comfortably.
 inline constexpr std::size_t most_landblocks = 1024;
 
 struct MapRequest {
-    scenery_bake_tool::ArchivePaths archives;
-    scenery_bake_tool::LandblockSelection landblocks;
+    quillmere_tool_support::ArchivePaths archives;
+    quillmere_tool_support::LandblockSelection landblocks;
     std::string caption;  // how the landblocks were named
     bool drops = false;
     std::filesystem::path out;
@@ -28,6 +28,6 @@ struct MapRequest {
 // (creating missing parent folders). Fails like scenery-bake for the world
 // and the file, and with "too many landblocks for one map" or "no
 // landblocks to draw" for the selection.
-std::expected<void, ToolError> run_map(const MapRequest& request, const scenery_bake_tool::Environment& environment);
+std::expected<void, ContextError> run_map(const MapRequest& request, const quillmere_world::ArchiveEnvironment& environment);
 
 }  // namespace scenery_map

@@ -1,8 +1,6 @@
 #include "map_data.hpp"
 
-#include "bake_ring.hpp"
-#include "mesh_cache.hpp"
-#include "scene_cache.hpp"
+#include <quillmere/world/landblock_baker.hpp>
 
 #include <map>
 
@@ -10,7 +8,7 @@ namespace scenery_map {
 
 namespace {
 
-class DropRecorder final : public quillmere_scenery_bake::DropObserver {
+class DropRecorder final : public quillmere_scenery_bake::ObjectObserver {
 public:
     void object_considered(const ConsideredObject& object) override {
         if (object.fate != quillmere_scenery_bake::ObjectFate::placed) dropped.push_back(object);
@@ -21,7 +19,7 @@ public:
 // Model extents by id, from the meshes the bake already fetched.
 class Extents {
 public:
-    explicit Extents(scenery_bake_determinism::MeshCache& meshes) : meshes_(meshes) {}
+    explicit Extents(quillmere_world::MeshCache& meshes) : meshes_(meshes) {}
 
     std::optional<Footprint> of(std::uint32_t model_id) {
         if (const auto it = known_.find(model_id); it != known_.end()) return it->second;
@@ -35,17 +33,16 @@ public:
     }
 
 private:
-    scenery_bake_determinism::MeshCache& meshes_;
+    quillmere_world::MeshCache& meshes_;
     std::map<std::uint32_t, std::optional<Footprint>> known_;
 };
 
 }  // namespace
 
-MapData collect_map(const scenery_bake_tool::World& world, std::span<const std::uint16_t> landblocks,
+MapData collect_map(const quillmere_world::World& world, std::span<const std::uint16_t> landblocks,
                     bool with_drops) {
-    scenery_bake_determinism::SceneCache scenes(world.portal);
-    scenery_bake_determinism::MeshCache meshes(world.portal);
-    Extents extents(meshes);
+    quillmere_world::LandblockBaker baker(world);
+    Extents extents(baker.meshes());
 
     MapData map;
     map.with_drops = with_drops;
@@ -54,8 +51,7 @@ MapData collect_map(const scenery_bake_tool::World& world, std::span<const std::
         LandblockMap entry;
         entry.landblock = landblock;
         DropRecorder drops;
-        auto bake = scenery_bake_determinism::bake_landblock(world.region, world.cell, landblock, scenes, meshes,
-                                                             with_drops ? &drops : nullptr);
+        auto bake = baker.bake(landblock, with_drops ? &drops : nullptr);
         if (bake) {
             entry.terrain = Terrain{quillmere_scenery_bake::height::vertex_heights(world.region, bake->terrain),
                                     bake->terrain.terrain};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world.hpp"
+#include <quillmere/world/world.hpp>
 
 #include <quillmere/scenery_bake/baker.hpp>
 #include <quillmere/scenery_bake/height.hpp>
@@ -45,7 +45,7 @@ struct MapData {
 // Bakes `landblocks` as scenery-bake does (one thread, the check's caches)
 // and keeps what a map shows. With `with_drops` the baker's observer also
 // records every object it dropped, and why.
-[[nodiscard]] MapData collect_map(const scenery_bake_tool::World& world, std::span<const std::uint16_t> landblocks,
+[[nodiscard]] MapData collect_map(const quillmere_world::World& world, std::span<const std::uint16_t> landblocks,
                                   bool with_drops);
 
 }  // namespace scenery_map

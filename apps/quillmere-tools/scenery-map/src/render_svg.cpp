@@ -1,10 +1,9 @@
 #include "render_svg.hpp"
 
 #include "palette.hpp"
-#include "run_result.hpp"
 #include "svg_text.hpp"
 
-#include <quillmere/scenery_bake/scenery_hash.hpp>
+#include <quillmere/world/landblocks.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -216,7 +215,7 @@ std::string model_hex(std::uint32_t model_id) {
 
 std::string where(const LandblockMap& entry, const quillmere_scenery_bake::SceneryPlacement& p) {
     return "x " + number(p.x) + ", y " + number(p.y) + " in landblock " +
-           scenery_bake_determinism::landblock_hex(entry.landblock);
+           quillmere_world::landblock_hex(entry.landblock);
 }
 
 std::string source(const quillmere_scenery_bake::SceneryPlacement& p) {
@@ -284,7 +283,7 @@ void draw_border(std::string& out, const Frame& frame, std::uint16_t landblock) 
     const double top = frame.page_y(landblock, landblock_units);
     out += "<rect class=\"lb-border\" x=\"" + number(left) + "\" y=\"" + number(top) +
            "\" width=\"192\" height=\"192\"/>\n<text class=\"lb-label\" x=\"" + number(left + 5) + "\" y=\"" +
-           number(top + 16) + "\">" + scenery_bake_determinism::landblock_hex(landblock) + "</text>\n";
+           number(top + 16) + "\">" + quillmere_world::landblock_hex(landblock) + "</text>\n";
 }
 
 void draw_scale_bar(std::string& out, const Frame& frame) {
@@ -397,12 +396,6 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
 }
 
 }  // namespace
-
-bool cell_split_rising(std::uint16_t landblock, unsigned cx, unsigned cy) {
-    const std::uint32_t gx = (std::uint32_t{landblock} >> 8) * 8 + cx;
-    const std::uint32_t gy = (std::uint32_t{landblock} & 0xFFU) * 8 + cy;
-    return (quillmere_scenery_bake::scenery_hash::cell_split(gx, gy) & 0x80000000U) != 0;
-}
 
 std::string render_svg(const MapData& map, const std::string& caption) {
     const Frame frame(map);

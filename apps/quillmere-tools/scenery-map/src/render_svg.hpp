@@ -2,14 +2,14 @@
 
 #include "map_data.hpp"
 
+#include <quillmere/scenery_bake/height.hpp>
+
 #include <string>
 
 namespace scenery_map {
 
-// Whether the cell's diagonal runs from its (X0, Y0) corner to (X1, Y1),
-// rather than from (X1, Y0) to (X0, Y1): the split the triangle height
-// model uses for cell (cx, cy) of landblock `landblock`.
-[[nodiscard]] bool cell_split_rising(std::uint16_t landblock, unsigned cx, unsigned cy);
+// The diagonal the triangle height model splits a cell along.
+using quillmere_scenery_bake::height::cell_split_rising;
 
 // The map as a self-contained SVG document (no scripts, no outside
 // resources), north up: terrain cells shaded by height as the baker's two

@@ -2,7 +2,7 @@
 // errors, sees every marker, and takes a screenshot. Skipped only when
 // Chromium is not installed (the project's CI installs it).
 
-#include "test_world.hpp"
+#include <quillmere/test_support/test_world.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Runs the real scenery-map as a child process on the demo world.
 
-#include "test_world.hpp"
+#include <quillmere/test_support/test_world.hpp>
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,18 @@
 // bake, one faint marker per dropped object, and terrain split as the
 // baker's height model splits it.
 
-#include "landblock_selection.hpp"
 #include "map_command.hpp"
 #include "map_data.hpp"
 #include "palette.hpp"
 #include "render_svg.hpp"
-#include "run_result.hpp"
 #include "svg_text.hpp"
-#include "test_world.hpp"
 #include "xml_check.hpp"
 
 #include <quillmere/scenery_bake/height.hpp>
+#include <quillmere/test_support/test_world.hpp>
+#include <quillmere/tool_support/landblock_selection.hpp>
+#include <quillmere/world/landblocks.hpp>
+#include <quillmere/world/world.hpp>
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,8 @@ using namespace scenery_map;
 
 namespace {
 
-scenery_bake_tool::World open_demo() {
-    auto world = scenery_bake_tool::open_world({test_world::demo().portal, test_world::demo().cell}, {});
+quillmere_world::World open_demo() {
+    auto world = quillmere_world::World::open(test_world::demo().portal, test_world::demo().cell);
     EXPECT_TRUE(world.has_value());
     return std::move(*world);
 }
@@ -70,7 +71,7 @@ std::string title_of(const std::vector<xml_check::Element>& elements, const xml_
 
 TEST(SceneryMap, OneMarkerPerPlacementOfTheBakeWithItsTooltip) {
     const auto world = open_demo();
-    const auto square = scenery_bake_tool::landblock_rectangle(0xA3AE, 0xAFBA);
+    const auto square = quillmere_world::landblock_rectangle(0xA3AE, 0xAFBA);
     const MapData map = collect_map(world, square, false);
     const auto elements = parsed(render_svg(map, "A3AE-AFBA"));
     ASSERT_FALSE(elements.empty());
@@ -98,7 +99,7 @@ TEST(SceneryMap, OneMarkerPerPlacementOfTheBakeWithItsTooltip) {
     std::snprintf(model, sizeof model, "0x%08X", p.obj_id);
     const std::string title = title_of(elements, markers.front());
     for (const std::string& part : std::vector<std::string>{"model " + std::string(model), "x " + svg::number(p.x) + ", y " + svg::number(p.y),
-          "landblock " + scenery_bake_determinism::landblock_hex(first_landblock), "height " + svg::number(p.z),
+          "landblock " + quillmere_world::landblock_hex(first_landblock), "height " + svg::number(p.z),
           "scale " + svg::number(p.scale, 3),
           "vertex (" + std::to_string(p.source_cell_x) + ", " + std::to_string(p.source_cell_y) + "), object " +
               std::to_string(p.source_obj_idx)}) {
@@ -116,7 +117,7 @@ TEST(SceneryMap, OneMarkerPerPlacementOfTheBakeWithItsTooltip) {
 
 TEST(SceneryMap, DropsAreDrawnByReasonWithoutChangingThePlacements) {
     const auto world = open_demo();
-    const auto square = scenery_bake_tool::landblock_rectangle(0xA8B3, 0xAAB5);
+    const auto square = quillmere_world::landblock_rectangle(0xA8B3, 0xAAB5);
     const MapData plain = collect_map(world, square, false);
     const MapData with_drops = collect_map(world, square, true);
 
@@ -192,7 +193,7 @@ TEST(SceneryMap, TextIsEscapedAndNumbersAreShort) {
 TEST(SceneryMap, RefusesMapsTooLargeToView) {
     const fs::path out = test_world::scratch() / "too-large.svg";
     MapRequest request{{test_world::demo().portal, test_world::demo().cell},
-                       scenery_bake_tool::LandblockRectangle{0x0000, 0x2020}, "0000-2020", false, out};
+                       quillmere_tool_support::LandblockRectangle{0x0000, 0x2020}, "0000-2020", false, out};
     const auto result = run_map(request, {});
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().message(),

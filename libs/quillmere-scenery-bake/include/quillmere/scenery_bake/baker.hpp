@@ -122,9 +122,9 @@ struct ConsideredObject {
 // Told about every object the baker considers, placed or dropped, once each
 // and in the baker's order. Watching changes nothing about the placements or
 // about the lookups the baker makes.
-class DropObserver {
+class ObjectObserver {
 public:
-    virtual ~DropObserver() = default;
+    virtual ~ObjectObserver() = default;
     virtual void object_considered(const ConsideredObject& object) = 0;
 };
 
@@ -137,6 +137,6 @@ public:
     const quillmere_dat::file_type::region::Region& region,
     const quillmere_dat::landblock::CellLandblock& landblock, std::uint32_t landblock_base_id,
     SceneLookup& scenes, MeshLookup& meshes, std::span<const Footprint> building_footprints,
-    bool slope_filter, DropObserver* observer = nullptr);
+    bool slope_filter, ObjectObserver* observer = nullptr);
 
 }  // namespace quillmere_scenery_bake

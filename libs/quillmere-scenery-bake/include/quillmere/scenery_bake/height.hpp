@@ -21,6 +21,12 @@ inline constexpr float landblock_size = 192.0F;
 [[nodiscard]] HeightGrid vertex_heights(const quillmere_dat::file_type::region::Region& region,
                                         const quillmere_dat::landblock::CellLandblock& landblock);
 
+// Whether cell (cx, cy) of the landblock is split into its two triangles
+// along the diagonal from its (X0, Y0) corner to (X1, Y1), rather than from
+// (X1, Y0) to (X0, Y1): a hash of the cell's global coordinates decides.
+// `landblock_id` is the 16-bit id, zero-extended; cx and cy are 0 to 7.
+[[nodiscard]] bool cell_split_rising(std::uint32_t landblock_id, std::uint32_t cx, std::uint32_t cy) noexcept;
+
 // Height on the cell's two triangles; the diagonal is chosen by a hash of the
 // cell's global coordinates. `landblock_id` is the 16-bit id, zero-extended.
 [[nodiscard]] float triangle_plane_height_from_grid(const HeightGrid& grid, std::uint32_t landblock_id,

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <quillmere/world/archive_locator.hpp>
+#include <quillmere/world/context_error.hpp>
+#include <quillmere/world/world.hpp>
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+
+namespace quillmere_tool_support {
+
+using quillmere_world::ContextError;
+
+// Where the archives are: a path given on the command line is used as it is;
+// without one, the archive is looked for like the check does (its
+// environment variable, then the fixed candidates).
+struct ArchivePaths {
+    std::optional<std::filesystem::path> portal;
+    std::optional<std::filesystem::path> cell;
+};
+
+// Finds and opens the world. Fails with "no portal archive: ..." (or cell)
+// when none is found, "open portal" (or cell) over the archive's error,
+// which names the path, or the region's error.
+std::expected<quillmere_world::World, ContextError> open_world(
+    const ArchivePaths& paths, const quillmere_world::ArchiveEnvironment& environment);
+
+}  // namespace quillmere_tool_support

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <quillmere/world/mesh_cache.hpp>
+#include <quillmere/world/scene_cache.hpp>
+
+#include <quillmere/dat/file_source.hpp>
+#include <quillmere/dat/file_type/region.hpp>
+#include <quillmere/dat/landblock/cell_landblock.hpp>
+#include <quillmere/scenery_bake/baker.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmere_world {
+
+struct World;
+
+// One landblock baked: its terrain, its buildings' footprints and the
+// baker's placements, in the baker's order.
+struct LandblockBake {
+    quillmere_dat::landblock::CellLandblock terrain;
+    std::vector<quillmere_scenery_bake::Footprint> buildings;
+    std::vector<quillmere_scenery_bake::SceneryPlacement> placements;
+};
+
+// Bakes `landblock` with the check's settings (slope filter off), reading
+// scenes and meshes through the given caches. Nothing when its terrain
+// record is missing or undecodable; a missing or undecodable object record
+// only means no building footprints. `observer` is handed to the baker.
+[[nodiscard]] std::optional<LandblockBake> bake_landblock(
+    const quillmere_dat::file_type::region::Region& region, const quillmere_dat::FileSource& cell,
+    std::uint16_t landblock, SceneCache& scenes, MeshCache& meshes,
+    quillmere_scenery_bake::ObjectObserver* observer = nullptr);
+
+// Bakes any landblock of a world in one call. It keeps a scene and a mesh
+// cache, so every scene and model is read and decoded once however many
+// landblocks it bakes; the archives and the region are only read, so
+// threads that each have a baker of their own may share one world.
+//
+//     auto world = quillmere_world::World::open(portal_path, cell_path);
+//     quillmere_world::LandblockBaker baker(*world);
+//     const std::string lines = baker.lines(0xA9B4);
+class LandblockBaker {
+public:
+    LandblockBaker(const quillmere_dat::file_type::region::Region& region, const quillmere_dat::FileSource& portal,
+                   const quillmere_dat::FileSource& cell)
+        : region_(region), cell_(cell), scenes_(portal), meshes_(portal) {}
+    explicit LandblockBaker(const World& world);
+
+    LandblockBaker(const LandblockBaker&) = delete;
+    LandblockBaker& operator=(const LandblockBaker&) = delete;
+
+    // The landblock's terrain, footprints and placements; nothing when its
+    // terrain record is missing or undecodable.
+    [[nodiscard]] std::optional<LandblockBake> bake(std::uint16_t landblock,
+                                                    quillmere_scenery_bake::ObjectObserver* observer = nullptr) {
+        return bake_landblock(region_, cell_, landblock, scenes_, meshes_, observer);
+    }
+
+    // Appends the landblock's file content to `out`: one placement line per
+    // placement, each followed by a line feed (nothing without terrain).
+    // Returns the number of lines.
+    std::size_t append_lines(std::uint16_t landblock, std::string& out);
+
+    // The landblock's file content, as append_lines writes it.
+    [[nodiscard]] std::string lines(std::uint16_t landblock);
+
+    // The caches, for callers that look up the same scenes and models.
+    [[nodiscard]] SceneCache& scenes() noexcept { return scenes_; }
+    [[nodiscard]] MeshCache& meshes() noexcept { return meshes_; }
+
+private:
+    const quillmere_dat::file_type::region::Region& region_;
+    const quillmere_dat::FileSource& cell_;
+    SceneCache scenes_;
+    MeshCache meshes_;
+};
+
+}  // namespace quillmere_world

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <quillmere/world/context_error.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quillmere_world {
+
+// Creates or truncates `path` and writes `content` in one piece. Fails with
+// "write {path}" and the file system's error as its cause.
+std::expected<void, ContextError> write_file(const std::filesystem::path& path, std::string_view content);
+
+// "0x{lb}.scenery.jsonl" with 4 upper-case hex digits.
+[[nodiscard]] std::string landblock_file_name(std::uint16_t landblock);
+
+// Writes `content`, a landblock's lines each followed by a line feed, as
+// that landblock's file in `directory`, created or truncated, in one write.
+// Fails with "write {path}" and the file system's error as its cause.
+std::expected<void, ContextError> write_landblock_file(const std::filesystem::path& directory,
+                                                       std::uint16_t landblock, std::string_view content);
+
+}  // namespace quillmere_world

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <quillmere/world/context_error.hpp>
+
+#include <quillmere/dat/dat_database.hpp>
+#include <quillmere/dat/file_ids.hpp>
+#include <quillmere/dat/file_type/region.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace quillmere_world {
+
+// The region record every bake starts from, in the portal archive.
+inline constexpr std::uint32_t region_file_id = quillmere_dat::file_ids::region;
+
+// Opens an archive; a failure is the archive error under `context`.
+std::expected<quillmere_dat::DatDatabase, ContextError> open_archive(const std::filesystem::path& path,
+                                                                     const std::string& context);
+
+// Reads and decodes the region: "fetch Region 0x13000000" over the archive
+// error, or "parse Region" over the decoder's error.
+std::expected<quillmere_dat::file_type::region::Region, ContextError> read_region(
+    const quillmere_dat::DatDatabase& portal);
+
+// A world: both archives opened and the region read, everything a bake
+// reads. Only read once opened, so any number of threads may bake from one
+// world, each with its own LandblockBaker.
+struct World {
+    std::filesystem::path portal_path;
+    std::filesystem::path cell_path;
+    quillmere_dat::DatDatabase portal;
+    quillmere_dat::DatDatabase cell;
+    quillmere_dat::file_type::region::Region region;
+
+    // Opens the portal archive ("open portal" over its error), then the cell
+    // archive ("open cell"), then reads the region (as read_region).
+    static std::expected<World, ContextError> open(std::filesystem::path portal_path,
+                                                   std::filesystem::path cell_path);
+};
+
+}  // namespace quillmere_world

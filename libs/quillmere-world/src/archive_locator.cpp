@@ -1,0 +1,66 @@
+#include <quillmere/world/archive_locator.hpp>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace quillmere_world {
+
+namespace {
+
+bool exists_following_links(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+const std::array<std::filesystem::path, 2> portal_paths = {
+    "/home/dunmarrow/projects/Fernwick/dats/base/client_portal.dat",
+    "/home/dunmarrow/base_dats/client_portal.dat",
+};
+
+const std::array<std::filesystem::path, 2> cell_paths = {
+    "/home/dunmarrow/projects/Fernwick/dats/base/client_cell_1.dat",
+    "/home/dunmarrow/base_dats/client_cell_1.dat",
+};
+
+std::optional<std::filesystem::path> as_path(const std::optional<std::string>& value) {
+    if (!value) return std::nullopt;
+    return std::filesystem::path(*value);
+}
+
+}  // namespace
+
+std::span<const std::filesystem::path> portal_fixed_paths() { return portal_paths; }
+std::span<const std::filesystem::path> cell_fixed_paths() { return cell_paths; }
+
+std::expected<std::filesystem::path, ContextError> locate_archive(const ArchiveCandidates& candidates) {
+    if (candidates.from_environment && exists_following_links(*candidates.from_environment)) {
+        return *candidates.from_environment;
+    }
+    for (const auto& path : candidates.fixed_paths) {
+        if (exists_following_links(path)) return path;
+    }
+    return std::unexpected(
+        ContextError(std::string(candidates.file_name) + " not found in any candidate location"));
+}
+
+std::optional<std::string> environment_value(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+ArchiveEnvironment ArchiveEnvironment::from_process() {
+    return ArchiveEnvironment{environment_value(portal_variable), environment_value(cell_variable)};
+}
+
+ArchiveCandidates portal_candidates(const std::optional<std::string>& from_environment) {
+    return {portal_file_name, as_path(from_environment), portal_fixed_paths()};
+}
+
+ArchiveCandidates cell_candidates(const std::optional<std::string>& from_environment) {
+    return {cell_file_name, as_path(from_environment), cell_fixed_paths()};
+}
+
+}  // namespace quillmere_world

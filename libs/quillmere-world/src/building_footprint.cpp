@@ -1,0 +1,38 @@
+#include <quillmere/world/building_footprint.hpp>
+
+#include <quillmere/world/mesh_cache.hpp>
+
+#include <cmath>
+
+namespace quillmere_world {
+
+using quillmere_scenery_bake::Footprint;
+
+Footprint building_footprint(std::span<const quillmere_common::math::Vector3> mesh,
+                             const quillmere_dat::landblock::Frame& frame) {
+    float angle = std::atan2(frame.orientation.z, frame.orientation.w);
+    angle = angle + angle;
+    float s = 0.0F;
+    float c = 0.0F;
+    ::sincosf(angle, &s, &c);
+    Footprint footprint;
+    for (const auto& v : mesh) {
+        const float fx = (c * v.x - s * v.y) + frame.origin.x;
+        const float fy = (c * v.y + s * v.x) + frame.origin.y;
+        footprint.include(fx, fy);
+    }
+    return footprint;
+}
+
+std::vector<Footprint> building_footprints(const quillmere_dat::landblock::LandblockInfo& info, MeshCache& meshes) {
+    std::vector<Footprint> footprints;
+    footprints.reserve(info.buildings.size());
+    for (const auto& building : info.buildings) {
+        const auto mesh = meshes.find_mesh(building.model_id);
+        if (!mesh) continue;
+        footprints.push_back(building_footprint(*mesh, building.frame));
+    }
+    return footprints;
+}
+
+}  // namespace quillmere_world

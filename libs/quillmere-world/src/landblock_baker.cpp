@@ -1,0 +1,50 @@
+#include <quillmere/world/landblock_baker.hpp>
+
+#include <quillmere/world/building_footprint.hpp>
+#include <quillmere/world/fetch_record.hpp>
+#include <quillmere/world/placement_line.hpp>
+#include <quillmere/world/world.hpp>
+
+#include <quillmere/dat/file_ids.hpp>
+#include <quillmere/dat/landblock/landblock_info.hpp>
+
+namespace quillmere_world {
+
+using quillmere_dat::landblock::CellLandblock;
+using quillmere_dat::landblock::LandblockInfo;
+namespace file_ids = quillmere_dat::file_ids;
+
+std::optional<LandblockBake> bake_landblock(const quillmere_dat::file_type::region::Region& region,
+                                            const quillmere_dat::FileSource& cell, std::uint16_t landblock,
+                                            SceneCache& scenes, MeshCache& meshes,
+                                            quillmere_scenery_bake::ObjectObserver* observer) {
+    auto terrain = fetch_record<CellLandblock>(cell, file_ids::landblock_terrain(landblock));
+    if (!terrain) return std::nullopt;
+    LandblockBake bake{std::move(*terrain), {}, {}};
+    if (const auto info = fetch_record<LandblockInfo>(cell, file_ids::landblock_objects(landblock))) {
+        bake.buildings = building_footprints(*info, meshes);
+    }
+    bake.placements = quillmere_scenery_bake::bake_landblock_impl(
+        region, bake.terrain, std::uint32_t{landblock} << 16, scenes, meshes, bake.buildings, false, observer);
+    return bake;
+}
+
+LandblockBaker::LandblockBaker(const World& world) : LandblockBaker(world.region, world.portal, world.cell) {}
+
+std::size_t LandblockBaker::append_lines(std::uint16_t landblock, std::string& out) {
+    const auto baked = bake(landblock);
+    if (!baked) return 0;
+    for (const auto& placement : baked->placements) {
+        append_placement_line(out, placement);
+        out += '\n';
+    }
+    return baked->placements.size();
+}
+
+std::string LandblockBaker::lines(std::uint16_t landblock) {
+    std::string out;
+    append_lines(landblock, out);
+    return out;
+}
+
+}  // namespace quillmere_world

@@ -1,0 +1,25 @@
+#include <quillmere/world/landblock_file.hpp>
+
+#include <quillmere/world/landblocks.hpp>
+
+#include <quillmere/dat/file_output.hpp>
+
+namespace quillmere_world {
+
+std::string landblock_file_name(std::uint16_t landblock) {
+    return "0x" + landblock_hex(landblock) + ".scenery.jsonl";
+}
+
+std::expected<void, ContextError> write_file(const std::filesystem::path& path, std::string_view content) {
+    if (auto written = quillmere_dat::write_whole_file(path, content); !written) {
+        return std::unexpected(ContextError::wrap("write " + path.string(), written.error()));
+    }
+    return {};
+}
+
+std::expected<void, ContextError> write_landblock_file(const std::filesystem::path& directory,
+                                                       std::uint16_t landblock, std::string_view content) {
+    return write_file(directory / landblock_file_name(landblock), content);
+}
+
+}  // namespace quillmere_world
