@@ -52,7 +52,7 @@ std::expected<void, ContextError> compare_runs(const RunResult& run1, const RunR
     }
     for (const std::uint16_t landblock : drifted) describe_drift(landblock, run1, run2, log);
     return std::unexpected(ContextError("scenery-bake-determinism: FAIL \u2014 " + std::to_string(drifted.size()) +
-                                     " LBs drifted between runs"));
+                                        " LBs drifted between runs"));
 }
 
 }  // namespace scenery_bake_determinism

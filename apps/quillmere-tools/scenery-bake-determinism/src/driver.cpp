@@ -42,7 +42,8 @@ Environment Environment::from_process() {
 }
 
 std::expected<void, ContextError> run(const Environment& environment, std::ostream& log) {
-    auto portal_path = QM_TRY(quillmere_world::locate_archive(quillmere_world::portal_candidates(environment.portal_dat)));
+    auto portal_path =
+        QM_TRY(quillmere_world::locate_archive(quillmere_world::portal_candidates(environment.portal_dat)));
     auto cell_path = QM_TRY(quillmere_world::locate_archive(quillmere_world::cell_candidates(environment.cell_dat)));
     log << "scenery-bake-determinism: portal=" << portal_path.string() << " cell=" << cell_path.string() << "\n";
 

@@ -33,8 +33,9 @@ std::string summary(const BakeTotals& totals, double seconds) {
 
 }  // namespace
 
-std::expected<void, ContextError> run_bake(const BakeRequest& request, const quillmere_world::ArchiveEnvironment& environment,
-                                        std::FILE* digest_stream, std::FILE* progress_stream) {
+std::expected<void, ContextError> run_bake(const BakeRequest& request,
+                                           const quillmere_world::ArchiveEnvironment& environment,
+                                           std::FILE* digest_stream, std::FILE* progress_stream) {
     const auto world = QM_TRY(quillmere_tool_support::open_world(request.archives, environment));
     const auto landblocks = quillmere_tool_support::resolve_landblocks(request.landblocks, world.cell);
 
@@ -73,8 +74,8 @@ std::expected<void, ContextError> run_bake(const BakeRequest& request, const qui
         errno = 0;
         const bool written = std::fprintf(digest_stream, "%s\n", digest->hex_digest().c_str()) >= 0;
         if (!written || std::fflush(digest_stream) != 0 || std::ferror(digest_stream) != 0) {
-            return std::unexpected(ContextError::wrap("write standard output",
-                                                   quillmere_dat::error::IoError::from_errno(errno != 0 ? errno : EIO)));
+            return std::unexpected(ContextError::wrap(
+                "write standard output", quillmere_dat::error::IoError::from_errno(errno != 0 ? errno : EIO)));
         }
     }
     return {};

@@ -12,8 +12,8 @@
 namespace scenery_bake_tool {
 
 using quillmere_tool_support::ArchivePaths;
-using quillmere_world::ContextError;
 using quillmere_tool_support::LandblockSelection;
+using quillmere_world::ContextError;
 
 // Where a bake's output goes, from --out: "-" is standard output, a path
 // ending in ".jsonl" one file with every landblock in landblock order, any
@@ -41,7 +41,8 @@ struct BakeRequest {
 // any baking), bakes the landblocks on the worker pool and writes them.
 // The digest goes to `digest_stream` as one line; progress to
 // `progress_stream` when it is not null.
-std::expected<void, ContextError> run_bake(const BakeRequest& request, const quillmere_world::ArchiveEnvironment& environment,
-                                        std::FILE* digest_stream, std::FILE* progress_stream);
+std::expected<void, ContextError> run_bake(const BakeRequest& request,
+                                           const quillmere_world::ArchiveEnvironment& environment,
+                                           std::FILE* digest_stream, std::FILE* progress_stream);
 
 }  // namespace scenery_bake_tool

@@ -134,10 +134,10 @@ void bake_one(LandblockOutput& output, std::string& scratch, quillmere_world::La
 }  // namespace
 
 std::expected<BakeTotals, ContextError> bake_landblocks(const quillmere_dat::file_type::region::Region& region,
-                                                     const quillmere_dat::FileSource& portal,
-                                                     const quillmere_dat::FileSource& cell,
-                                                     std::span<const std::uint16_t> landblocks, unsigned threads,
-                                                     LandblockSink& sink, const Progress& progress) {
+                                                        const quillmere_dat::FileSource& portal,
+                                                        const quillmere_dat::FileSource& cell,
+                                                        std::span<const std::uint16_t> landblocks, unsigned threads,
+                                                        LandblockSink& sink, const Progress& progress) {
     threads = std::max(threads, 1U);
     const std::size_t per_chunk = chunk_size(landblocks.size(), threads);
     const std::size_t chunks = (landblocks.size() + per_chunk - 1) / per_chunk;

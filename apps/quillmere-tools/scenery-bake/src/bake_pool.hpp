@@ -50,9 +50,9 @@ struct BakeTotals {
 // (or zero) the calling thread bakes and writes in turn. The sink's first
 // failure stops the bake and is returned.
 std::expected<BakeTotals, ContextError> bake_landblocks(const quillmere_dat::file_type::region::Region& region,
-                                                     const quillmere_dat::FileSource& portal,
-                                                     const quillmere_dat::FileSource& cell,
-                                                     std::span<const std::uint16_t> landblocks, unsigned threads,
-                                                     LandblockSink& sink, const Progress& progress = {});
+                                                        const quillmere_dat::FileSource& portal,
+                                                        const quillmere_dat::FileSource& cell,
+                                                        std::span<const std::uint16_t> landblocks, unsigned threads,
+                                                        LandblockSink& sink, const Progress& progress = {});
 
 }  // namespace scenery_bake_tool

@@ -25,7 +25,9 @@ std::expected<void, ContextError> make_directories(const std::filesystem::path& 
     if (directory.empty()) return {};
     std::error_code error;
     std::filesystem::create_directories(directory, error);
-    if (error) return std::unexpected(ContextError::wrap("create " + directory.string(), IoError::from_errno(error.value())));
+    if (error) {
+        return std::unexpected(ContextError::wrap("create " + directory.string(), IoError::from_errno(error.value())));
+    }
     return {};
 }
 

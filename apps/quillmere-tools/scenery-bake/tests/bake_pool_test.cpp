@@ -49,7 +49,7 @@ protected:
     }
 
     std::expected<BakeTotals, ContextError> bake(std::span<const std::uint16_t> landblocks, unsigned threads,
-                                              LandblockSink& sink, const Progress& progress = {}) {
+                                                 LandblockSink& sink, const Progress& progress = {}) {
         return bake_landblocks(region_, *portal_, *cell_, landblocks, threads, sink, progress);
     }
 

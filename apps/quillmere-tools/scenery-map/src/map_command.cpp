@@ -29,14 +29,17 @@ std::size_t spanned(std::span<const std::uint16_t> landblocks) {
 
 }  // namespace
 
-std::expected<void, ContextError> run_map(const MapRequest& request, const quillmere_world::ArchiveEnvironment& environment) {
+std::expected<void, ContextError> run_map(const MapRequest& request,
+                                          const quillmere_world::ArchiveEnvironment& environment) {
     const auto world = QM_TRY(quillmere_tool_support::open_world(request.archives, environment));
     const auto landblocks = quillmere_tool_support::resolve_landblocks(request.landblocks, world.cell);
-    if (landblocks.empty()) return std::unexpected(ContextError("no landblocks to draw: the cell archive has no terrain"));
+    if (landblocks.empty()) {
+        return std::unexpected(ContextError("no landblocks to draw: the cell archive has no terrain"));
+    }
     if (const std::size_t span = spanned(landblocks); span > most_landblocks) {
         return std::unexpected(ContextError("too many landblocks for one map: " + request.caption + " spans " +
-                                         std::to_string(span) + ", at most " + std::to_string(most_landblocks) +
-                                         " (32 \u00D7 32) fit"));
+                                            std::to_string(span) + ", at most " + std::to_string(most_landblocks) +
+                                            " (32 \u00D7 32) fit"));
     }
 
     const std::string svg = render_svg(collect_map(world, landblocks, request.drops), request.caption);
@@ -45,8 +48,8 @@ std::expected<void, ContextError> run_map(const MapRequest& request, const quill
         std::error_code error;
         std::filesystem::create_directories(parent, error);
         if (error) {
-            return std::unexpected(
-                ContextError::wrap("create " + parent.string(), quillmere_dat::error::IoError::from_errno(error.value())));
+            return std::unexpected(ContextError::wrap("create " + parent.string(),
+                                                      quillmere_dat::error::IoError::from_errno(error.value())));
         }
     }
     return quillmere_world::write_file(request.out, svg);

@@ -28,6 +28,7 @@ struct MapRequest {
 // (creating missing parent folders). Fails like scenery-bake for the world
 // and the file, and with "too many landblocks for one map" or "no
 // landblocks to draw" for the selection.
-std::expected<void, ContextError> run_map(const MapRequest& request, const quillmere_world::ArchiveEnvironment& environment);
+std::expected<void, ContextError> run_map(const MapRequest& request,
+                                          const quillmere_world::ArchiveEnvironment& environment);
 
 }  // namespace scenery_map
