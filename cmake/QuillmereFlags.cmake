@@ -22,8 +22,20 @@ target_compile_options(quillmere_flags INTERFACE
   # own operator+ for strings at -O2 (a known false positive, fixed in 13).
   $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 
-# Helper for components: one library per folder, its public headers under
+# Helpers for components: one library per folder, its public headers under
 # include/, its sources under src/ and its tests under tests/.
+
+# The folder's library `name`, also known (and exported) as quillmere::`alias`.
+function(quillmere_add_library name alias)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  add_library(${name} ${sources})
+  add_library(quillmere::${alias} ALIAS ${name})
+  set_target_properties(${name} PROPERTIES EXPORT_NAME ${alias})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+    $<INSTALL_INTERFACE:include>)
+endfunction()
+
 function(quillmere_add_tests name)
   if(NOT QUILLMERE_BUILD_TESTS)
     return()

@@ -7,10 +7,6 @@ include(CMakePackageConfigHelpers)
 
 set_target_properties(quillmere_flags PROPERTIES EXPORT_NAME flags)
 set_target_properties(quillmere_common PROPERTIES EXPORT_NAME common)
-set_target_properties(quillmere_dat PROPERTIES EXPORT_NAME dat)
-set_target_properties(quillmere_scenery_bake PROPERTIES EXPORT_NAME scenery_bake)
-set_target_properties(quillmere_world PROPERTIES EXPORT_NAME world)
-set_target_properties(quillmere_worldgen PROPERTIES EXPORT_NAME worldgen)
 
 install(TARGETS quillmere_flags quillmere_common quillmere_dat quillmere_scenery_bake quillmere_world
                 quillmere_worldgen
