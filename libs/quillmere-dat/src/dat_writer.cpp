@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <span>
+
+#include "utils/write_contract.hpp"
 
 namespace quillmere_dat {
 
@@ -25,10 +25,7 @@ using error::IoError;
 using directory_node::child_slots;
 using directory_node::max_entries;
 
-[[noreturn]] void contract_violation(const char* what) {
-    std::fprintf(stderr, "DatWriter: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void contract_violation(const char* what) { utils::detail::refuse_to_write("DatWriter", what); }
 
 // One directory node before layout: its entries (indices into the sorted
 // file list) and its children (indices into the node list).

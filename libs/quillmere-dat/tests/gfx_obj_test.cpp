@@ -102,6 +102,59 @@ TEST(Polygon, SizeFollowsFlagsAndSideMode) {
     }
 }
 
+TEST(Polygon, StoredCountIsTheLengthOfTheVertexList) {
+    // num_vertices disagrees with vertex_ids; the texture lists follow the
+    // vertex ids, which is what goes on the wire.
+    struct Case {
+        std::string name;
+        Polygon polygon;
+        std::uint64_t size;
+    };
+    const std::vector<Case> cases = {
+        {"count 0, three ids", Polygon{0, 0x00, 2, 1, 2, {4, 5, 6}, {0, 1, 2}, {2, 1, 0}}, 10 + 6 + 3 + 3},
+        {"count 5, two ids", Polygon{5, 0x08, 2, 1, 2, {4, 5}, {1, 0}, {}}, 10 + 4 + 2},
+        {"count 3, no ids", Polygon{3, 0x00, 2, 1, 2, {}, {}, {}}, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteWriter w;
+        c.polygon.pack(w);
+        EXPECT_EQ(w.position(), c.size);
+        EXPECT_EQ(w.bytes()[0], c.polygon.vertex_ids.size());
+        ByteReader reader(w.bytes());
+        const Polygon decoded = Polygon::unpack(reader).value();
+        EXPECT_EQ(reader.remaining(), 0U);
+        EXPECT_EQ(decoded.num_vertices, c.polygon.vertex_ids.size());
+        EXPECT_EQ(decoded.vertex_ids, c.polygon.vertex_ids);
+        EXPECT_EQ(decoded.pos_uv_indices, c.polygon.pos_uv_indices);
+        EXPECT_EQ(decoded.neg_uv_indices, c.polygon.neg_uv_indices);
+    }
+}
+
+TEST(PolygonDeathTest, ListsThatCannotBeReadBackAreRefused) {
+    struct Case {
+        std::string name;
+        Polygon polygon;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"256 vertex ids", Polygon{0, 0x0C, 0, 0, 0, std::vector<std::uint16_t>(256), {}, {}},
+         "too many entries in vertex_ids"},
+        {"short positive list", Polygon{3, 0x00, 1, 0, 0, {1, 2, 3}, {0, 1}, {}}, "pos_uv_indices must hold"},
+        {"positive list the flags leave out", Polygon{3, 0x04, 1, 0, 0, {1, 2, 3}, {0, 1, 2}, {}},
+         "pos_uv_indices must hold"},
+        {"positive list with no vertices", Polygon{0, 0x00, 1, 0, 0, {}, {0}, {}}, "pos_uv_indices must hold"},
+        {"negative list on one side", Polygon{3, 0x00, 1, 0, 0, {1, 2, 3}, {0, 1, 2}, {0, 1, 2}},
+         "neg_uv_indices must hold"},
+        {"negative list missing", Polygon{3, 0x04, 2, 0, 0, {1, 2, 3}, {}, {}}, "neg_uv_indices must hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteWriter w;
+        EXPECT_DEATH(c.polygon.pack(w), "Polygon: " + c.message);
+    }
+}
+
 TEST(CVertexArray, OnlyVertexTypeOneCarriesVertices) {
     // A vertex with no texture pairs is 26 bytes after its id.
     ByteWriter w;
@@ -146,6 +199,40 @@ TEST(CVertexArray, RepeatedIdKeepsTheLaterVertex) {
     EXPECT_EQ(array.vertices.at(4).origin.x, 3.0F);
     EXPECT_EQ(array.vertices.at(4).uvs, (std::vector<Vec2Duv>{{0.0F, 0.5F}}));
     EXPECT_EQ(array.vertices.at(5).uvs.size(), 2U);
+}
+
+TEST(SWVertex, StoredCountIsTheLengthOfTheTexturePairList) {
+    for (const std::uint16_t num_uvs : {0, 1, 7}) {
+        SCOPED_TRACE(num_uvs);
+        const SWVertex vertex{num_uvs, {1.0F, 2.0F, 3.0F}, {0.0F, 0.0F, 1.0F}, {{0.25F, 0.5F}, {0.75F, 1.0F}}};
+        ByteWriter w;
+        vertex.pack(w);
+        EXPECT_EQ(w.position(), 26U + 2 * 8);
+        ByteReader reader(w.bytes());
+        const SWVertex decoded = SWVertex::unpack(reader).value();
+        EXPECT_EQ(reader.remaining(), 0U);
+        EXPECT_EQ(decoded.num_uvs, 2U);
+        EXPECT_EQ(decoded.uvs, vertex.uvs);
+    }
+}
+
+TEST(SWVertexDeathTest, MoreTexturePairsThanTheCountCanSayAreRefused) {
+    SWVertex vertex;
+    vertex.uvs.resize(0x10000);
+    ByteWriter w;
+    EXPECT_DEATH(vertex.pack(w), "SWVertex: too many entries in uvs");
+}
+
+TEST(CVertexArrayDeathTest, VerticesUnderAnotherVertexTypeAreRefused) {
+    CVertexArray array;
+    array.vertex_type = 2;
+    ByteWriter empty;
+    array.pack(empty);
+    EXPECT_EQ(empty.bytes(), (Bytes{2, 0, 0, 0, 0, 0, 0, 0}));
+
+    array.vertices[0] = SWVertex{};
+    ByteWriter w;
+    EXPECT_DEATH(array.pack(w), "CVertexArray: only vertex_type 1 carries vertices");
 }
 
 TEST(SWVertex, FailuresNameTheirFields) {
@@ -216,6 +303,34 @@ TEST(GfxObj, FlagsGateTheOptionalParts) {
     EXPECT_EQ(std::get<BspLeaf>(with_tree.physics_bsp->value).leaf_index, 3U);
     EXPECT_EQ(with_tree.sort_center, (Vector3{1.0F, 1.0F, 1.0F}));
     EXPECT_FALSE(with_tree.drawing_bsp.has_value());
+}
+
+TEST(GfxObjDeathTest, PartsTheFlagsLeaveOutAreRefused) {
+    struct Case {
+        std::string name;
+        std::uint32_t flags;
+        void (*fill)(GfxObj&);
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"physics polygons", GfxObj::has_drawing | GfxObj::has_degrade,
+         [](GfxObj& o) { o.physics_polygons[1] = Polygon{}; }, "physics polygons or tree without"},
+        {"physics tree", 0, [](GfxObj& o) { o.physics_bsp = BspNode(BspLeaf{}); }, "physics polygons or tree without"},
+        {"drawing polygons", GfxObj::has_physics, [](GfxObj& o) { o.polygons[1] = Polygon{}; },
+         "drawing polygons or tree without"},
+        {"drawing tree", GfxObj::has_physics | GfxObj::has_degrade,
+         [](GfxObj& o) { o.drawing_bsp = BspNode(BspLeaf{}); }, "drawing polygons or tree without"},
+        {"degrade id", GfxObj::has_physics | GfxObj::has_drawing, [](GfxObj& o) { o.degrade_id = 0x11000001; },
+         "degrade id without"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GfxObj object;
+        object.flags = c.flags;
+        c.fill(object);
+        ByteWriter w;
+        EXPECT_DEATH(object.pack(w), "GfxObj: " + c.message);
+    }
 }
 
 TEST(GfxObj, VertexTypeOtherThanOneReadsOnFromTheCount) {

@@ -188,6 +188,87 @@ TEST(SetupModel, PartCountDrivesEveryPerPartList) {
     }
 }
 
+TEST(SetupModel, StoredPartCountIsTheLengthOfThePartList) {
+    for (const std::uint32_t num_parts : {0U, 1U, 5U}) {
+        SCOPED_TRACE(num_parts);
+        SetupModel setup;
+        setup.id = 0x02000004;
+        setup.flags = SetupModel::has_parent_indices | SetupModel::has_default_scales;
+        setup.num_parts = num_parts;  // the lists all hold two parts
+        setup.parts = {0x01000001, 0x01000002};
+        setup.parent_indices = {0xFFFFFFFF, 0};
+        setup.default_scales = {{1.0F, 1.0F, 1.0F}, {2.0F, 2.0F, 2.0F}};
+        setup.placements[0] = PlacementType{{frame_a, frame_b}, {}};
+        ByteWriter w;
+        setup.pack(w);
+        ByteReader reader(w.bytes());
+        const SetupModel decoded = SetupModel::unpack(reader).value();
+        EXPECT_EQ(reader.remaining(), 0U);
+        EXPECT_EQ(decoded.num_parts, 2U);
+        EXPECT_EQ(decoded.parts, setup.parts);
+        EXPECT_EQ(decoded.parent_indices, setup.parent_indices);
+        EXPECT_EQ(decoded.default_scales, setup.default_scales);
+        EXPECT_EQ(decoded.placements, setup.placements);
+    }
+}
+
+TEST(SetupModelDeathTest, PerPartListsThatDoNotFollowThePartsAreRefused) {
+    struct Case {
+        std::string name;
+        std::uint32_t flags;
+        void (*fill)(SetupModel&);
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"parent indices short", SetupModel::has_parent_indices, [](SetupModel& m) { m.parent_indices = {0}; },
+         "parent_indices must hold one entry per part"},
+        {"parent indices unflagged", 0, [](SetupModel& m) { m.parent_indices = {0, 0}; },
+         "parent_indices must hold one entry per part"},
+        {"default scales long", SetupModel::has_default_scales,
+         [](SetupModel& m) { m.default_scales.assign(3, Vector3{}); }, "default_scales must hold one entry per part"},
+        {"default scales unflagged", SetupModel::has_parent_indices,
+         [](SetupModel& m) {
+             m.parent_indices = {0, 0};
+             m.default_scales.assign(2, Vector3{});
+         },
+         "default_scales must hold one entry per part"},
+        {"placement short of a frame", 0, [](SetupModel& m) { m.placements[7] = PlacementType{{frame_a}, {}}; },
+         "every placement must hold one frame per part"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupModel setup;
+        setup.flags = c.flags;
+        setup.num_parts = 2;
+        setup.parts = {0x01000001, 0x01000002};
+        setup.placements[1] = PlacementType{{frame_a, frame_b}, {}};
+        c.fill(setup);
+        ByteWriter w;
+        EXPECT_DEATH(setup.pack(w), "SetupModel: " + c.message);
+    }
+}
+
+TEST(AnimationHookDeathTest, PayloadsTheTypeDoesNotGiveAreRefused) {
+    struct Case {
+        std::string name;
+        AnimationHook hook;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"type 27", AnimationHook{27, 0, {}}, "hook_type above 26"},
+        {"type 3, 4 bytes", AnimationHook{3, 0, Bytes(4, 0)}, "payload is not the length"},
+        {"type 0, 4 bytes", AnimationHook{0, 0, Bytes(4, 0)}, "payload is not the length"},
+        {"type 5 short form, 8 bytes", AnimationHook{5, 0, {1, 0x01, 0x00, 0, 0, 0, 0, 0}}, "payload is not the length"},
+        {"type 5 long form, 4 bytes", AnimationHook{5, 0, {1, 0x01, 0x80, 0}}, "payload is not the length"},
+        {"type 5, 2 bytes", AnimationHook{5, 0, {1, 0x01}}, "payload is not the length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteWriter w;
+        EXPECT_DEATH(c.hook.pack(w), "AnimationHook: " + c.message);
+    }
+}
+
 TEST(SetupModel, LinkedIdsAndTheEndOfTheRecord) {
     ByteWriter w;
     head_bytes(w);
