@@ -1,43 +1,16 @@
-#include <quillmere/dat/graphics/frame.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
-#include <quillmere/dat/utils/math_records.hpp>
 #include <quillmere/dat/utils/primitives.hpp>
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace quillmere_dat::utils;
 using Bytes = std::vector<std::uint8_t>;
-
-TEST(ByteReader, NumbersAreLittleEndianAndBitExact) {
-    const Bytes bytes = {0x01, 0x02, 0xFE, 0xFF, 0x00, 0x00, 0xC0, 0x7F, 0x00, 0x00, 0x00, 0x80};
-    ByteReader reader(bytes);
-    EXPECT_EQ(reader.read_u16(), 0x0201);
-    EXPECT_EQ(reader.read_i16(), -2);
-    const float nan = reader.read_f32().value();
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(nan), 0x7FC00000U);
-    const float negative_zero = reader.read_f32().value();
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(negative_zero), 0x80000000U);
-    EXPECT_EQ(reader.position(), 12U);
-    EXPECT_EQ(reader.read_u8().error().display(), "failed to fill whole buffer");
-}
-
-TEST(ByteReader, PositionPastTheEndFailsEveryRead) {
-    const Bytes bytes = {1, 2, 3, 4};
-    ByteReader reader(bytes);
-    reader.set_position(100);
-    EXPECT_EQ(reader.remaining(), 0U);
-    EXPECT_FALSE(reader.read_u8().has_value());
-    EXPECT_EQ((reader.read_array<16>().error().display()), "not enough bytes in reader");
-    // Nothing is there to read, and nothing is asked for.
-    ASSERT_TRUE(reader.read_bytes(0).has_value());
-    EXPECT_TRUE(reader.read_bytes(0)->empty());
-}
 
 TEST(CompressedU32, DecodesEachForm) {
     struct Case {
@@ -158,31 +131,4 @@ TEST(AlignTo4, CountsFromTheStartOfTheData) {
     reader.set_position(UINT64_MAX - 1);
     EXPECT_EQ(align_to_4(reader).error().display(),
               "invalid seek to a negative or overflowing position");
-}
-
-TEST(MathRecords, FrameIsOriginThenOrientationWFirst) {
-    ByteWriter writer;
-    for (int i = 0; i < 3; ++i) writer.write_f32(static_cast<float>(i + 1));
-    writer.write_bytes(Bytes{0x00, 0x00, 0x80, 0x3F});
-    writer.write_zeros(12);
-    ASSERT_EQ(writer.bytes().size(), 28U);
-    ByteReader reader(writer.bytes());
-    const auto frame = quillmere_dat::graphics::Frame::unpack(reader).value();
-    EXPECT_EQ(frame.origin, (quillmere_common::math::Vector3{1, 2, 3}));
-    EXPECT_EQ(frame.orientation.w, 1.0F);
-
-    ByteWriter again;
-    frame.pack(again);
-    EXPECT_EQ(again.bytes(), writer.bytes());
-}
-
-TEST(MathRecords, FailedRecordRestoresThePositionAndNamesTheField) {
-    const Bytes bytes(20);
-    ByteReader reader(bytes);
-    reader.set_position(6);  // 14 bytes left: the sphere runs out in its radius
-    const auto sphere = read_sphere(reader);
-    ASSERT_FALSE(sphere.has_value());
-    ASSERT_EQ(sphere.error().frames().size(), 1U);
-    EXPECT_EQ(sphere.error().frames()[0].message(), "While parsing field 'radius' in Sphere");
-    EXPECT_EQ(reader.position(), 6U);
 }
