@@ -486,11 +486,18 @@ TEST(RegionDeathTest, PackingDisagreeingFlagsAndPartsIsACallerError) {
     EXPECT_DEBUG_DEATH(present_but_unannounced.pack(w2), "part_flags disagrees");
 }
 
-#ifdef NDEBUG
-TEST(Region, WithoutAssertionsTheFlagsDecideWhatIsPacked) {
-    Region region = rich_region();
-    region.scene_desc.reset();               // announced, absent: written empty
-    region.part_flags &= ~part_sky;          // present, unannounced: left out
+TEST(Region, FlagsDecideWhatIsPacked) {
+    // part_flags decides what goes on the wire: an announced part is written
+    // even when it holds nothing, and an unannounced one leaves no bytes.
+    // These are also the bytes a region whose flags and parts disagree gets
+    // when assertions are off (an announced but absent part is written empty,
+    // an unannounced one left out), so the rule is pinned in every build
+    // without packing such a region.
+    const Region full = rich_region();
+    Region region = full;
+    region.scene_desc = SceneDesc{};  // announced, empty: written empty
+    region.part_flags &= ~part_sky;   // unannounced: left out
+    region.sky_desc.reset();
     ByteWriter w;
     region.pack(w);
     ByteReader reader(w.bytes());
@@ -499,5 +506,13 @@ TEST(Region, WithoutAssertionsTheFlagsDecideWhatIsPacked) {
     EXPECT_FALSE(decoded.sky_desc.has_value());
     EXPECT_EQ(decoded.terrain_desc, region.terrain_desc);
     EXPECT_EQ(reader.position(), w.bytes().size());
+
+    // Against the full region: the sky's bytes are gone and the scene part
+    // shrinks to its zero count. Both parts start at a multiple of 4, so
+    // their sizes packed alone are their sizes in the file.
+    ByteWriter whole, sky, scene;
+    full.pack(whole);
+    full.sky_desc->pack(sky);
+    full.scene_desc->pack(scene);
+    EXPECT_EQ(w.position(), whole.position() - sky.position() - scene.position() + 4);
 }
-#endif
