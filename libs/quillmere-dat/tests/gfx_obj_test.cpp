@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,155 @@ std::string frame_messages(const quillmere_dat::error::ReadError& error) {
     std::string out;
     for (const auto& frame : error.frames()) out += frame.message() + "|";
     return out;
+}
+
+// ---- A whole graphics object laid out without the writer -------------------
+
+void append_u8(Bytes& bytes, std::uint8_t value) { bytes.push_back(value); }
+
+void append_u16(Bytes& bytes, std::uint16_t value) {
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void append_u32(Bytes& bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void append_f32s(Bytes& bytes, std::initializer_list<float> values) {
+    for (const float value : values) append_u32(bytes, std::bit_cast<std::uint32_t>(value));
+}
+
+// Tags as stored: read as a little-endian u32, "LEAF" is 0x4C454146.
+constexpr std::uint32_t leaf_tag = 0x4C454146;
+constexpr std::uint32_t portal_tag = 0x504F5254;
+constexpr std::uint32_t bpin_tag = 0x4250494E;  // both children
+constexpr std::uint32_t bpnn_tag = 0x42706E6E;  // "Bpnn": no children
+
+// Every part present (flags 0x1 | 0x2 | 0x8) and every value distinct, laid
+// out field by field from the graphics object's layout: id, flags, surfaces
+// (a one-byte compressed count), the vertex array, the physics polygons and
+// tree, the sort centre, the drawing polygons and tree, the degrade id. The
+// trees are pre-order with each split's trailing fields after its children.
+Bytes hand_laid_object() {
+    Bytes b;
+    append_u32(b, 0x01000ABC);
+    append_u32(b, 0xB);
+    append_u8(b, 2);
+    append_u32(b, 0x08000001);
+    append_u32(b, 0x08000002);
+    // Vertex array: type 1, two vertices.
+    append_u32(b, 1);
+    append_u32(b, 2);
+    append_u16(b, 0x0003);
+    append_u16(b, 1);                                // texture pairs
+    append_f32s(b, {1.0F, 2.0F, 3.0F, 0.0F, 0.0F, 1.0F, 0.25F, 0.75F});
+    append_u16(b, 0x0105);
+    append_u16(b, 0);
+    append_f32s(b, {-1.0F, 0.5F, 4.0F, 0.0F, 1.0F, 0.0F});
+    // Physics polygons: one, with vertices but only the negative texture list.
+    append_u8(b, 1);
+    append_u16(b, 0x0007);
+    append_u8(b, 3);                                 // vertices
+    append_u8(b, 0x04);                              // no positive texture list
+    append_u32(b, 2);                                // both sides
+    append_u16(b, 0x0011);
+    append_u16(b, 0x0022);
+    for (const std::uint16_t id : {0x0003, 0x0105, 0x0003}) append_u16(b, id);
+    for (const std::uint8_t index : {0, 1, 0}) append_u8(b, index);
+    // Physics tree: BPIN over two physics leaves, then its sphere.
+    append_u32(b, bpin_tag);
+    append_f32s(b, {0.0F, 0.0F, 1.0F, -2.0F});
+    append_u32(b, leaf_tag);
+    append_u32(b, 1);                                // leaf index
+    append_u32(b, 1);                                // solid
+    append_f32s(b, {0.0F, 0.0F, 1.0F, 2.0F});
+    append_u32(b, 1);
+    append_u16(b, 0x0007);
+    append_u32(b, leaf_tag);
+    append_u32(b, 2);
+    append_u32(b, 0);
+    append_f32s(b, {0.0F, 0.0F, 0.0F, 0.5F});
+    append_u32(b, 0);
+    append_f32s(b, {0.0F, 0.0F, 0.0F, 5.0F});
+    // Sort centre.
+    append_f32s(b, {0.5F, -0.5F, 1.0F});
+    // Drawing polygons: one on one side with positive texture indices, one
+    // without vertices.
+    append_u8(b, 2);
+    append_u16(b, 0x0001);
+    append_u8(b, 3);
+    append_u8(b, 0x00);
+    append_u32(b, 1);
+    append_u16(b, 0x0005);
+    append_u16(b, 0x0006);
+    for (const std::uint16_t id : {0x0105, 0x0003, 0x0105}) append_u16(b, id);
+    for (const std::uint8_t index : {2, 1, 0}) append_u8(b, index);
+    append_u16(b, 0x0009);
+    append_u8(b, 0);
+    append_u8(b, 0);
+    append_u32(b, 2);
+    append_u16(b, 0);
+    append_u16(b, 0);
+    // Drawing tree: a portal over a leaf and a childless Bpnn split.
+    append_u32(b, portal_tag);
+    append_f32s(b, {1.0F, 0.0F, 0.0F, -3.0F});
+    append_u32(b, leaf_tag);
+    append_u32(b, 4);
+    append_u32(b, bpnn_tag);
+    append_f32s(b, {0.0F, 1.0F, 0.0F, 0.0F});
+    append_f32s(b, {1.0F, 1.0F, 1.0F, 1.0F});        // the split's sphere
+    append_u32(b, 1);
+    append_u16(b, 0x0009);
+    append_f32s(b, {2.0F, 2.0F, 2.0F, 3.0F});        // the portal's sphere
+    append_u32(b, 2);                                // polygon ids
+    append_u32(b, 1);                                // portal polygons
+    append_u16(b, 0x0001);
+    append_u16(b, 0x0009);
+    append_u16(b, 0x0002);                           // portal index
+    append_u16(b, 0x0001);                           // polygon id
+    // Degrade id.
+    append_u32(b, 0x11000055);
+    return b;
+}
+
+GfxObj hand_laid_object_fields() {
+    GfxObj object;
+    object.id = 0x01000ABC;
+    object.flags = 0xB;
+    object.surfaces = {0x08000001, 0x08000002};
+    object.vertex_array.vertex_type = 1;
+    object.vertex_array.vertices[0x0003] = SWVertex{1, {1.0F, 2.0F, 3.0F}, {0.0F, 0.0F, 1.0F}, {{0.25F, 0.75F}}};
+    object.vertex_array.vertices[0x0105] = SWVertex{0, {-1.0F, 0.5F, 4.0F}, {0.0F, 1.0F, 0.0F}, {}};
+    object.physics_polygons[0x0007] = Polygon{3, 0x04, 2, 0x0011, 0x0022, {0x0003, 0x0105, 0x0003}, {}, {0, 1, 0}};
+
+    InternalNode physics_root;
+    physics_root.node_type = InternalNode::node_type_of(bpin_tag);
+    physics_root.plane = Plane{{0.0F, 0.0F, 1.0F}, -2.0F};
+    physics_root.pos_child = std::make_unique<BspNode>(BspLeaf{1, 1, Sphere{{0.0F, 0.0F, 1.0F}, 2.0F}, {0x0007}});
+    physics_root.neg_child = std::make_unique<BspNode>(BspLeaf{2, 0, Sphere{{0.0F, 0.0F, 0.0F}, 0.5F}, {}});
+    physics_root.sphere = Sphere{{0.0F, 0.0F, 0.0F}, 5.0F};
+    object.physics_bsp = BspNode(std::move(physics_root));
+
+    object.sort_center = Vector3{0.5F, -0.5F, 1.0F};
+    object.polygons[0x0001] = Polygon{3, 0x00, 1, 0x0005, 0x0006, {0x0105, 0x0003, 0x0105}, {2, 1, 0}, {}};
+    object.polygons[0x0009] = Polygon{0, 0x00, 2, 0, 0, {}, {}, {}};
+
+    InternalNode childless;
+    childless.node_type = InternalNode::node_type_of(bpnn_tag);
+    childless.plane = Plane{{0.0F, 1.0F, 0.0F}, 0.0F};
+    childless.sphere = Sphere{{1.0F, 1.0F, 1.0F}, 1.0F};
+    childless.poly_ids = {0x0009};
+    BspPortal portal;
+    portal.plane = Plane{{1.0F, 0.0F, 0.0F}, -3.0F};
+    portal.pos_child = std::make_unique<BspNode>(BspLeaf{4, 0, std::nullopt, {}});
+    portal.neg_child = std::make_unique<BspNode>(std::move(childless));
+    portal.sphere = Sphere{{2.0F, 2.0F, 2.0F}, 3.0F};
+    portal.poly_ids = {0x0001, 0x0009};
+    portal.portals = {PortalPoly{0x0002, 0x0001}};
+    object.drawing_bsp = BspNode(std::move(portal));
+    object.degrade_id = 0x11000055;
+    return object;
 }
 
 }  // namespace
@@ -500,4 +651,17 @@ TEST(GfxObj, RichObjectRoundTrips) {
     ByteWriter again;
     decoded.pack(again);
     EXPECT_EQ(again.bytes(), w.bytes());
+}
+
+TEST(GfxObj, HandLaidObjectDecodesFieldByFieldAndPacksBackTheSameBytes) {
+    const Bytes bytes = hand_laid_object();
+    ByteReader reader(bytes);
+    const auto object = GfxObj::unpack(reader);
+    ASSERT_TRUE(object.has_value()) << object.error().display();
+    EXPECT_EQ(reader.position(), bytes.size());
+    EXPECT_EQ(*object, hand_laid_object_fields());
+
+    ByteWriter w;
+    object->pack(w);
+    EXPECT_EQ(w.bytes(), bytes);
 }
