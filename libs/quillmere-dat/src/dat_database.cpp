@@ -77,8 +77,8 @@ std::expected<DatDatabase, DatError> DatDatabase::open(const std::filesystem::pa
 
     const DatHeader header = QM_TRY(read_header(fd));
     const archive::BlockChainReader chains(fd, header.block_size, file_length);
-    // Each node of a well-formed directory has 1716 bytes of the archive to
-    // itself, which bounds how many there can be.
+    // Each node of a well-formed directory has node_size bytes of the archive
+    // to itself, which bounds how many there can be.
     const std::uint64_t max_nodes = file_length / node_size + 1;
     // One buffer serves every node.
     std::array<std::uint8_t, node_size> node{};

@@ -1,6 +1,6 @@
-#include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/dat_file_entry.hpp>
 #include <quillmere/dat/dat_writer.hpp>
+#include <quillmere/dat/directory_node.hpp>
 #include <quillmere/dat/file_output.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 #include <quillmere/dat/utils/lrs.hpp>
@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <span>
+
+#include "utils/write_contract.hpp"
 
 namespace quillmere_dat {
 
@@ -22,13 +22,10 @@ namespace {
 using error::DatError;
 using error::IoError;
 
-constexpr std::size_t max_node_entries = 61;
-constexpr std::size_t max_node_children = max_node_entries + 1;
+using directory_node::child_slots;
+using directory_node::max_entries;
 
-[[noreturn]] void contract_violation(const char* what) {
-    std::fprintf(stderr, "DatWriter: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void contract_violation(const char* what) { utils::detail::refuse_to_write("DatWriter", what); }
 
 // One directory node before layout: its entries (indices into the sorted
 // file list) and its children (indices into the node list).
@@ -39,20 +36,20 @@ struct PlannedNode {
 
 // How many entries a tree of `height` levels holds at most.
 std::uint64_t capacity(int height) {
-    std::uint64_t held = max_node_entries;
-    for (int level = 1; level < height; ++level) held = max_node_entries + max_node_children * held;
+    std::uint64_t held = max_entries;
+    for (int level = 1; level < height; ++level) held = max_entries + child_slots * held;
     return held;
 }
 
 // Plans the subtree over files [first, first + count) of the sorted list,
-// nodes in pre-order. A node holds up to 61 entries; a larger range is split
+// nodes in pre-order. A node holds up to max_entries; a larger range is split
 // into the fewest children that can hold it, with separator entries between
-// them, each child as full as its siblings. Depth grows with log62 of the
-// count, so the recursion stays shallow.
+// them, each child as full as its siblings. Depth grows with the logarithm of
+// the count to the base child_slots, so the recursion stays shallow.
 std::size_t plan_subtree(std::vector<PlannedNode>& nodes, std::size_t first, std::size_t count) {
     const std::size_t index = nodes.size();
     nodes.emplace_back();
-    if (count <= max_node_entries) {
+    if (count <= max_entries) {
         for (std::size_t k = 0; k < count; ++k) nodes[index].entries.push_back(first + k);
         return index;
     }
@@ -136,7 +133,7 @@ std::vector<std::uint8_t> DatWriter::build() const {
     // nodes first (in pre-order), then the files in id order.
     const std::uint64_t header_end = DatHeader::offset + DatHeader::packed_size;
     const std::uint64_t data_start = (header_end + block_size_ - 1) / block_size_ * block_size_;
-    const std::uint64_t node_blocks = blocks_for(DatDatabase::node_size, payload);
+    const std::uint64_t node_blocks = blocks_for(directory_node::size, payload);
     std::uint64_t next_block = data_start;
     std::vector<std::uint64_t> node_offsets(nodes.size());
     for (std::uint64_t& offset : node_offsets) {
@@ -168,8 +165,9 @@ std::vector<std::uint8_t> DatWriter::build() const {
                 DatHeader::packed_size);
 
     for (std::size_t n = 0; n < nodes.size(); ++n) {
+        // Written front to back: child slots, entry count, entries, zeros.
         utils::ByteWriter node;
-        for (std::size_t slot = 0; slot < max_node_children; ++slot) {
+        for (std::size_t slot = 0; slot < child_slots; ++slot) {
             const bool used = slot < nodes[n].children.size();
             node.write_u32(used ? static_cast<std::uint32_t>(node_offsets[nodes[n].children[slot]]) : 0);
         }
@@ -183,7 +181,7 @@ std::vector<std::uint8_t> DatWriter::build() const {
                          .version = sorted[k]->version}
                 .pack(node);
         }
-        node.write_zeros(DatDatabase::node_size - node.position());
+        node.write_zeros(directory_node::size - node.position());
         write_chain(archive.data(), node_offsets[n], block_size_, node.bytes());
     }
     for (std::size_t k = 0; k < sorted.size(); ++k) {

@@ -426,3 +426,89 @@ TEST(BspNode, MixedTreesRoundTripInEveryKind) {
     std::get<InternalNode>(portal.pos_child->value).plane.d = 2.0F;
     EXPECT_NE(changed, make_tree(BspTreeKind::drawing));
 }
+
+TEST(BspNodeDeathTest, TreesTheReaderWouldNotGiveBackAreRefused) {
+    struct Case {
+        std::string name;
+        BspTreeKind kind;
+        BspNode (*make)();
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"BPIN without its negative child", BspTreeKind::drawing,
+         [] {
+             InternalNode node;
+             node.node_type = InternalNode::node_type_of(BPIN);
+             node.pos_child = std::make_unique<BspNode>(leaf(1));
+             return BspNode(std::move(node));
+         },
+         "internal node whose children are not the ones its tag announces"},
+        {"Bpnn holding a positive child", BspTreeKind::structural,
+         [] {
+             InternalNode node;
+             node.node_type = InternalNode::node_type_of(Bpnn);
+             node.pos_child = std::make_unique<BspNode>(leaf(1));
+             return BspNode(std::move(node));
+         },
+         "internal node whose children are not the ones its tag announces"},
+        {"a wrong child deep in the tree", BspTreeKind::drawing,
+         [] {
+             InternalNode inner;
+             inner.node_type = InternalNode::node_type_of(BpIN);  // negative only
+             inner.pos_child = std::make_unique<BspNode>(leaf(3));
+             InternalNode root;
+             root.node_type = InternalNode::node_type_of(BPIn);
+             root.pos_child = std::make_unique<BspNode>(std::move(inner));
+             return BspNode(std::move(root));
+         },
+         "internal node whose children are not the ones its tag announces"},
+        {"internal node tagged LEAF", BspTreeKind::drawing,
+         [] {
+             InternalNode node;
+             node.node_type = InternalNode::node_type_of(bsp_leaf_tag);
+             return BspNode(std::move(node));
+         },
+         "internal node tagged as a leaf or a portal"},
+        {"internal node tagged PORT", BspTreeKind::drawing,
+         [] {
+             InternalNode node;
+             node.node_type = InternalNode::node_type_of(bsp_portal_tag);
+             node.pos_child = std::make_unique<BspNode>(leaf(1));
+             node.neg_child = std::make_unique<BspNode>(leaf(2));
+             return BspNode(std::move(node));
+         },
+         "internal node tagged as a leaf or a portal"},
+        {"portal without a negative child", BspTreeKind::drawing,
+         [] {
+             BspPortal portal;
+             portal.pos_child = std::make_unique<BspNode>(leaf(1));
+             return BspNode(std::move(portal));
+         },
+         "portal without both children"},
+        {"leaf polygons in a drawing tree", BspTreeKind::drawing,
+         [] { return BspNode(BspLeaf{0, 0, std::nullopt, {4}}); }, "leaf poly_ids outside a physics tree"},
+        {"split polygons in a physics tree", BspTreeKind::physics,
+         [] {
+             InternalNode node;
+             node.node_type = InternalNode::node_type_of(0x58585858);
+             node.poly_ids = {4};
+             return BspNode(std::move(node));
+         },
+         "internal node poly_ids outside a drawing tree"},
+        {"portal list in a structural tree", BspTreeKind::structural,
+         [] {
+             BspPortal portal;
+             portal.pos_child = std::make_unique<BspNode>(leaf(1));
+             portal.neg_child = std::make_unique<BspNode>(leaf(2));
+             portal.portals = {{0, 1}};
+             return BspNode(std::move(portal));
+         },
+         "portal poly_ids or portals outside a drawing tree"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BspNode tree = c.make();
+        ByteWriter w;
+        EXPECT_DEATH(tree.pack(w, c.kind), "BspNode: " + c.message);
+    }
+}

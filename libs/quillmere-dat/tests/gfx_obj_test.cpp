@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +62,155 @@ std::string frame_messages(const quillmere_dat::error::ReadError& error) {
     return out;
 }
 
+// ---- A whole graphics object laid out without the writer -------------------
+
+void append_u8(Bytes& bytes, std::uint8_t value) { bytes.push_back(value); }
+
+void append_u16(Bytes& bytes, std::uint16_t value) {
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void append_u32(Bytes& bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void append_f32s(Bytes& bytes, std::initializer_list<float> values) {
+    for (const float value : values) append_u32(bytes, std::bit_cast<std::uint32_t>(value));
+}
+
+// Tags as stored: read as a little-endian u32, "LEAF" is 0x4C454146.
+constexpr std::uint32_t leaf_tag = 0x4C454146;
+constexpr std::uint32_t portal_tag = 0x504F5254;
+constexpr std::uint32_t bpin_tag = 0x4250494E;  // both children
+constexpr std::uint32_t bpnn_tag = 0x42706E6E;  // "Bpnn": no children
+
+// Every part present (flags 0x1 | 0x2 | 0x8) and every value distinct, laid
+// out field by field from the graphics object's layout: id, flags, surfaces
+// (a one-byte compressed count), the vertex array, the physics polygons and
+// tree, the sort centre, the drawing polygons and tree, the degrade id. The
+// trees are pre-order with each split's trailing fields after its children.
+Bytes hand_laid_object() {
+    Bytes b;
+    append_u32(b, 0x01000ABC);
+    append_u32(b, 0xB);
+    append_u8(b, 2);
+    append_u32(b, 0x08000001);
+    append_u32(b, 0x08000002);
+    // Vertex array: type 1, two vertices.
+    append_u32(b, 1);
+    append_u32(b, 2);
+    append_u16(b, 0x0003);
+    append_u16(b, 1);                                // texture pairs
+    append_f32s(b, {1.0F, 2.0F, 3.0F, 0.0F, 0.0F, 1.0F, 0.25F, 0.75F});
+    append_u16(b, 0x0105);
+    append_u16(b, 0);
+    append_f32s(b, {-1.0F, 0.5F, 4.0F, 0.0F, 1.0F, 0.0F});
+    // Physics polygons: one, with vertices but only the negative texture list.
+    append_u8(b, 1);
+    append_u16(b, 0x0007);
+    append_u8(b, 3);                                 // vertices
+    append_u8(b, 0x04);                              // no positive texture list
+    append_u32(b, 2);                                // both sides
+    append_u16(b, 0x0011);
+    append_u16(b, 0x0022);
+    for (const std::uint16_t id : {0x0003, 0x0105, 0x0003}) append_u16(b, id);
+    for (const std::uint8_t index : {0, 1, 0}) append_u8(b, index);
+    // Physics tree: BPIN over two physics leaves, then its sphere.
+    append_u32(b, bpin_tag);
+    append_f32s(b, {0.0F, 0.0F, 1.0F, -2.0F});
+    append_u32(b, leaf_tag);
+    append_u32(b, 1);                                // leaf index
+    append_u32(b, 1);                                // solid
+    append_f32s(b, {0.0F, 0.0F, 1.0F, 2.0F});
+    append_u32(b, 1);
+    append_u16(b, 0x0007);
+    append_u32(b, leaf_tag);
+    append_u32(b, 2);
+    append_u32(b, 0);
+    append_f32s(b, {0.0F, 0.0F, 0.0F, 0.5F});
+    append_u32(b, 0);
+    append_f32s(b, {0.0F, 0.0F, 0.0F, 5.0F});
+    // Sort centre.
+    append_f32s(b, {0.5F, -0.5F, 1.0F});
+    // Drawing polygons: one on one side with positive texture indices, one
+    // without vertices.
+    append_u8(b, 2);
+    append_u16(b, 0x0001);
+    append_u8(b, 3);
+    append_u8(b, 0x00);
+    append_u32(b, 1);
+    append_u16(b, 0x0005);
+    append_u16(b, 0x0006);
+    for (const std::uint16_t id : {0x0105, 0x0003, 0x0105}) append_u16(b, id);
+    for (const std::uint8_t index : {2, 1, 0}) append_u8(b, index);
+    append_u16(b, 0x0009);
+    append_u8(b, 0);
+    append_u8(b, 0);
+    append_u32(b, 2);
+    append_u16(b, 0);
+    append_u16(b, 0);
+    // Drawing tree: a portal over a leaf and a childless Bpnn split.
+    append_u32(b, portal_tag);
+    append_f32s(b, {1.0F, 0.0F, 0.0F, -3.0F});
+    append_u32(b, leaf_tag);
+    append_u32(b, 4);
+    append_u32(b, bpnn_tag);
+    append_f32s(b, {0.0F, 1.0F, 0.0F, 0.0F});
+    append_f32s(b, {1.0F, 1.0F, 1.0F, 1.0F});        // the split's sphere
+    append_u32(b, 1);
+    append_u16(b, 0x0009);
+    append_f32s(b, {2.0F, 2.0F, 2.0F, 3.0F});        // the portal's sphere
+    append_u32(b, 2);                                // polygon ids
+    append_u32(b, 1);                                // portal polygons
+    append_u16(b, 0x0001);
+    append_u16(b, 0x0009);
+    append_u16(b, 0x0002);                           // portal index
+    append_u16(b, 0x0001);                           // polygon id
+    // Degrade id.
+    append_u32(b, 0x11000055);
+    return b;
+}
+
+GfxObj hand_laid_object_fields() {
+    GfxObj object;
+    object.id = 0x01000ABC;
+    object.flags = 0xB;
+    object.surfaces = {0x08000001, 0x08000002};
+    object.vertex_array.vertex_type = 1;
+    object.vertex_array.vertices[0x0003] = SWVertex{1, {1.0F, 2.0F, 3.0F}, {0.0F, 0.0F, 1.0F}, {{0.25F, 0.75F}}};
+    object.vertex_array.vertices[0x0105] = SWVertex{0, {-1.0F, 0.5F, 4.0F}, {0.0F, 1.0F, 0.0F}, {}};
+    object.physics_polygons[0x0007] = Polygon{3, 0x04, 2, 0x0011, 0x0022, {0x0003, 0x0105, 0x0003}, {}, {0, 1, 0}};
+
+    InternalNode physics_root;
+    physics_root.node_type = InternalNode::node_type_of(bpin_tag);
+    physics_root.plane = Plane{{0.0F, 0.0F, 1.0F}, -2.0F};
+    physics_root.pos_child = std::make_unique<BspNode>(BspLeaf{1, 1, Sphere{{0.0F, 0.0F, 1.0F}, 2.0F}, {0x0007}});
+    physics_root.neg_child = std::make_unique<BspNode>(BspLeaf{2, 0, Sphere{{0.0F, 0.0F, 0.0F}, 0.5F}, {}});
+    physics_root.sphere = Sphere{{0.0F, 0.0F, 0.0F}, 5.0F};
+    object.physics_bsp = BspNode(std::move(physics_root));
+
+    object.sort_center = Vector3{0.5F, -0.5F, 1.0F};
+    object.polygons[0x0001] = Polygon{3, 0x00, 1, 0x0005, 0x0006, {0x0105, 0x0003, 0x0105}, {2, 1, 0}, {}};
+    object.polygons[0x0009] = Polygon{0, 0x00, 2, 0, 0, {}, {}, {}};
+
+    InternalNode childless;
+    childless.node_type = InternalNode::node_type_of(bpnn_tag);
+    childless.plane = Plane{{0.0F, 1.0F, 0.0F}, 0.0F};
+    childless.sphere = Sphere{{1.0F, 1.0F, 1.0F}, 1.0F};
+    childless.poly_ids = {0x0009};
+    BspPortal portal;
+    portal.plane = Plane{{1.0F, 0.0F, 0.0F}, -3.0F};
+    portal.pos_child = std::make_unique<BspNode>(BspLeaf{4, 0, std::nullopt, {}});
+    portal.neg_child = std::make_unique<BspNode>(std::move(childless));
+    portal.sphere = Sphere{{2.0F, 2.0F, 2.0F}, 3.0F};
+    portal.poly_ids = {0x0001, 0x0009};
+    portal.portals = {PortalPoly{0x0002, 0x0001}};
+    object.drawing_bsp = BspNode(std::move(portal));
+    object.degrade_id = 0x11000055;
+    return object;
+}
+
 }  // namespace
 
 TEST(Polygon, SizeFollowsFlagsAndSideMode) {
@@ -99,6 +250,59 @@ TEST(Polygon, SizeFollowsFlagsAndSideMode) {
         ByteWriter again;
         polygon.pack(again);
         EXPECT_EQ(again.position(), c.size);
+    }
+}
+
+TEST(Polygon, StoredCountIsTheLengthOfTheVertexList) {
+    // num_vertices disagrees with vertex_ids; the texture lists follow the
+    // vertex ids, which is what goes on the wire.
+    struct Case {
+        std::string name;
+        Polygon polygon;
+        std::uint64_t size;
+    };
+    const std::vector<Case> cases = {
+        {"count 0, three ids", Polygon{0, 0x00, 2, 1, 2, {4, 5, 6}, {0, 1, 2}, {2, 1, 0}}, 10 + 6 + 3 + 3},
+        {"count 5, two ids", Polygon{5, 0x08, 2, 1, 2, {4, 5}, {1, 0}, {}}, 10 + 4 + 2},
+        {"count 3, no ids", Polygon{3, 0x00, 2, 1, 2, {}, {}, {}}, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteWriter w;
+        c.polygon.pack(w);
+        EXPECT_EQ(w.position(), c.size);
+        EXPECT_EQ(w.bytes()[0], c.polygon.vertex_ids.size());
+        ByteReader reader(w.bytes());
+        const Polygon decoded = Polygon::unpack(reader).value();
+        EXPECT_EQ(reader.remaining(), 0U);
+        EXPECT_EQ(decoded.num_vertices, c.polygon.vertex_ids.size());
+        EXPECT_EQ(decoded.vertex_ids, c.polygon.vertex_ids);
+        EXPECT_EQ(decoded.pos_uv_indices, c.polygon.pos_uv_indices);
+        EXPECT_EQ(decoded.neg_uv_indices, c.polygon.neg_uv_indices);
+    }
+}
+
+TEST(PolygonDeathTest, ListsThatCannotBeReadBackAreRefused) {
+    struct Case {
+        std::string name;
+        Polygon polygon;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"256 vertex ids", Polygon{0, 0x0C, 0, 0, 0, std::vector<std::uint16_t>(256), {}, {}},
+         "too many entries in vertex_ids"},
+        {"short positive list", Polygon{3, 0x00, 1, 0, 0, {1, 2, 3}, {0, 1}, {}}, "pos_uv_indices must hold"},
+        {"positive list the flags leave out", Polygon{3, 0x04, 1, 0, 0, {1, 2, 3}, {0, 1, 2}, {}},
+         "pos_uv_indices must hold"},
+        {"positive list with no vertices", Polygon{0, 0x00, 1, 0, 0, {}, {0}, {}}, "pos_uv_indices must hold"},
+        {"negative list on one side", Polygon{3, 0x00, 1, 0, 0, {1, 2, 3}, {0, 1, 2}, {0, 1, 2}},
+         "neg_uv_indices must hold"},
+        {"negative list missing", Polygon{3, 0x04, 2, 0, 0, {1, 2, 3}, {}, {}}, "neg_uv_indices must hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteWriter w;
+        EXPECT_DEATH(c.polygon.pack(w), "Polygon: " + c.message);
     }
 }
 
@@ -146,6 +350,40 @@ TEST(CVertexArray, RepeatedIdKeepsTheLaterVertex) {
     EXPECT_EQ(array.vertices.at(4).origin.x, 3.0F);
     EXPECT_EQ(array.vertices.at(4).uvs, (std::vector<Vec2Duv>{{0.0F, 0.5F}}));
     EXPECT_EQ(array.vertices.at(5).uvs.size(), 2U);
+}
+
+TEST(SWVertex, StoredCountIsTheLengthOfTheTexturePairList) {
+    for (const std::uint16_t num_uvs : {0, 1, 7}) {
+        SCOPED_TRACE(num_uvs);
+        const SWVertex vertex{num_uvs, {1.0F, 2.0F, 3.0F}, {0.0F, 0.0F, 1.0F}, {{0.25F, 0.5F}, {0.75F, 1.0F}}};
+        ByteWriter w;
+        vertex.pack(w);
+        EXPECT_EQ(w.position(), 26U + 2 * 8);
+        ByteReader reader(w.bytes());
+        const SWVertex decoded = SWVertex::unpack(reader).value();
+        EXPECT_EQ(reader.remaining(), 0U);
+        EXPECT_EQ(decoded.num_uvs, 2U);
+        EXPECT_EQ(decoded.uvs, vertex.uvs);
+    }
+}
+
+TEST(SWVertexDeathTest, MoreTexturePairsThanTheCountCanSayAreRefused) {
+    SWVertex vertex;
+    vertex.uvs.resize(0x10000);
+    ByteWriter w;
+    EXPECT_DEATH(vertex.pack(w), "SWVertex: too many entries in uvs");
+}
+
+TEST(CVertexArrayDeathTest, VerticesUnderAnotherVertexTypeAreRefused) {
+    CVertexArray array;
+    array.vertex_type = 2;
+    ByteWriter empty;
+    array.pack(empty);
+    EXPECT_EQ(empty.bytes(), (Bytes{2, 0, 0, 0, 0, 0, 0, 0}));
+
+    array.vertices[0] = SWVertex{};
+    ByteWriter w;
+    EXPECT_DEATH(array.pack(w), "CVertexArray: only vertex_type 1 carries vertices");
 }
 
 TEST(SWVertex, FailuresNameTheirFields) {
@@ -216,6 +454,34 @@ TEST(GfxObj, FlagsGateTheOptionalParts) {
     EXPECT_EQ(std::get<BspLeaf>(with_tree.physics_bsp->value).leaf_index, 3U);
     EXPECT_EQ(with_tree.sort_center, (Vector3{1.0F, 1.0F, 1.0F}));
     EXPECT_FALSE(with_tree.drawing_bsp.has_value());
+}
+
+TEST(GfxObjDeathTest, PartsTheFlagsLeaveOutAreRefused) {
+    struct Case {
+        std::string name;
+        std::uint32_t flags;
+        void (*fill)(GfxObj&);
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"physics polygons", GfxObj::has_drawing | GfxObj::has_degrade,
+         [](GfxObj& o) { o.physics_polygons[1] = Polygon{}; }, "physics polygons or tree without"},
+        {"physics tree", 0, [](GfxObj& o) { o.physics_bsp = BspNode(BspLeaf{}); }, "physics polygons or tree without"},
+        {"drawing polygons", GfxObj::has_physics, [](GfxObj& o) { o.polygons[1] = Polygon{}; },
+         "drawing polygons or tree without"},
+        {"drawing tree", GfxObj::has_physics | GfxObj::has_degrade,
+         [](GfxObj& o) { o.drawing_bsp = BspNode(BspLeaf{}); }, "drawing polygons or tree without"},
+        {"degrade id", GfxObj::has_physics | GfxObj::has_drawing, [](GfxObj& o) { o.degrade_id = 0x11000001; },
+         "degrade id without"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GfxObj object;
+        object.flags = c.flags;
+        c.fill(object);
+        ByteWriter w;
+        EXPECT_DEATH(object.pack(w), "GfxObj: " + c.message);
+    }
 }
 
 TEST(GfxObj, VertexTypeOtherThanOneReadsOnFromTheCount) {
@@ -385,4 +651,17 @@ TEST(GfxObj, RichObjectRoundTrips) {
     ByteWriter again;
     decoded.pack(again);
     EXPECT_EQ(again.bytes(), w.bytes());
+}
+
+TEST(GfxObj, HandLaidObjectDecodesFieldByFieldAndPacksBackTheSameBytes) {
+    const Bytes bytes = hand_laid_object();
+    ByteReader reader(bytes);
+    const auto object = GfxObj::unpack(reader);
+    ASSERT_TRUE(object.has_value()) << object.error().display();
+    EXPECT_EQ(reader.position(), bytes.size());
+    EXPECT_EQ(*object, hand_laid_object_fields());
+
+    ByteWriter w;
+    object->pack(w);
+    EXPECT_EQ(w.bytes(), bytes);
 }

@@ -240,3 +240,27 @@ TEST(LandblockInfoDeathTest, PackingMaskAndTableThatDisagreeIsACallerError) {
     ByteWriter w2;
     EXPECT_DEBUG_DEATH(present_but_unannounced.pack(w2), "disagrees with the restriction table");
 }
+
+TEST(LandblockInfoDeathTest, ListsLongerThanTheirCountFieldsAreRefused) {
+    PortalInternal portal;
+    portal.stab_list.resize(0x10000);
+    ByteWriter w1;
+    EXPECT_DEATH(portal.pack(w1), "PortalInternal: too many entries in stab_list");
+
+    RestrictionTable table;
+    for (std::uint32_t key = 0; key < 0x10000; ++key) table.tables.emplace(key, key);
+    ByteWriter w2;
+    EXPECT_DEATH(table.pack(w2), "RestrictionTable: too many entries in tables");
+
+    LandblockInfo info;
+    info.buildings.resize(0x10000);
+    ByteWriter w3;
+    EXPECT_DEATH(info.pack(w3), "LandblockInfo: too many entries in buildings");
+
+    // One fewer fits each count.
+    portal.stab_list.pop_back();
+    ByteWriter fits;
+    portal.pack(fits);
+    EXPECT_EQ(fits.bytes()[6], 0xFF);
+    EXPECT_EQ(fits.bytes()[7], 0xFF);
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -141,6 +143,149 @@ Region rich_region() {
     terrain.entry_list = {KeyedEntry{77, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};
 
     region.region_misc = RegionMisc{{6, 5, 4, 3, 2, 1}};
+    return region;
+}
+
+// ---- A whole region laid out without the writer ----------------------------
+
+void append_u32(Bytes& bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void append_f32(Bytes& bytes, float value) { append_u32(bytes, std::bit_cast<std::uint32_t>(value)); }
+
+void append_f64(Bytes& bytes, double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    append_u32(bytes, static_cast<std::uint32_t>(bits));
+    append_u32(bytes, static_cast<std::uint32_t>(bits >> 32));
+}
+
+// `count` words first, first + 1, ...
+void append_run(Bytes& bytes, std::uint32_t first, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) append_u32(bytes, first + i);
+}
+
+// An ASCII text: u16 length, its bytes, zeros up to a multiple of 4 counted
+// from the first byte of the file (the bytes start at the file's start).
+void append_text(Bytes& bytes, std::string_view text) {
+    bytes.push_back(static_cast<std::uint8_t>(text.size()));
+    bytes.push_back(static_cast<std::uint8_t>(text.size() >> 8));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    while (bytes.size() % 4 != 0) bytes.push_back(0);
+}
+
+template <std::size_t N>
+std::array<std::uint32_t, N> run(std::uint32_t first) {
+    std::array<std::uint32_t, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = first + static_cast<std::uint32_t>(i);
+    return out;
+}
+
+// Every part present and every value distinct, so a field read out of order
+// or from the wrong place shows. Laid out field by field from the region
+// file's layout, padding as zeros (as the writer pads), with each text's
+// padding depending on where it falls.
+Bytes hand_laid_region() {
+    Bytes b;
+    append_u32(b, 0x13000000);
+    append_u32(b, 0xA);
+    append_u32(b, 0xB);
+    append_text(b, "Isle");  // 12 + 2 + 4: two bytes of padding
+    append_run(b, 0x100, 8);
+    for (int code = 0; code < 256; ++code) append_f32(b, height_of(code));
+    // Calendar: time, three words, name, times of day, texts, seasons.
+    append_f64(b, 86400.5);
+    append_run(b, 21, 3);
+    append_text(b, "Year");
+    append_u32(b, 2);
+    append_u32(b, 0x31);
+    append_u32(b, 1);
+    append_text(b, "Dawn");
+    append_u32(b, 0x32);
+    append_u32(b, 0);
+    append_text(b, "Eve");  // three bytes of padding
+    append_u32(b, 1);
+    append_text(b, "Up");  // no padding
+    append_u32(b, 1);
+    append_u32(b, 90);
+    append_text(b, "Rain");
+    append_u32(b, part_sky | part_sound | part_scene | part_misc);
+    // Sky: two doubles, one day group with one item and one time of day.
+    append_f64(b, -1.5);
+    append_f64(b, 2.0e9);
+    append_u32(b, 1);
+    append_u32(b, 0x40);
+    append_text(b, "Clear");
+    append_u32(b, 1);
+    append_run(b, 0x901, 9);
+    append_u32(b, 1);
+    append_run(b, 0xB01, 11);
+    append_u32(b, 1);
+    append_run(b, 0x601, 6);
+    // Sound: one ambient desc with one entry.
+    append_u32(b, 1);
+    append_u32(b, 0x5B);
+    append_u32(b, 1);
+    append_run(b, 0x501, 5);
+    // Scene: two types, the second without scenes.
+    append_u32(b, 2);
+    append_u32(b, 0x70);
+    append_u32(b, 2);
+    append_u32(b, 0x120000A1);
+    append_u32(b, 0x120000A2);
+    append_u32(b, 0x71);
+    append_u32(b, 0);
+    // Terrain: one type, two extras, pair lists of 1, 0 and 2, one entry.
+    append_u32(b, 1);
+    append_text(b, "Grassland");  // one byte of padding
+    append_u32(b, 0x30);
+    append_u32(b, 2);
+    append_u32(b, 1);
+    append_u32(b, 0);
+    append_u32(b, 0xA1);
+    append_u32(b, 0xB2);
+    append_u32(b, 1);
+    append_run(b, 1, 2);
+    append_u32(b, 0);
+    append_u32(b, 2);
+    append_run(b, 3, 4);
+    append_u32(b, 1);
+    append_u32(b, 77);
+    append_run(b, 0x701, 10);
+    // Misc.
+    append_run(b, 0x61, 6);
+    return b;
+}
+
+Region hand_laid_region_fields() {
+    Region region;
+    region.id = 0x13000000;
+    region.header_a = 0xA;
+    region.header_b = 0xB;
+    region.name = "Isle";
+    region.land_params = run<8>(0x100);
+    for (int code = 0; code < 256; ++code) region.land_heights[static_cast<std::size_t>(code)] = height_of(code);
+    region.game_time.time_value = 86400.5;
+    region.game_time.word_a = 21;
+    region.game_time.word_b = 22;
+    region.game_time.word_c = 23;
+    region.game_time.name = "Year";
+    region.game_time.times_of_day = {TimeOfDay{0x31, true, "Dawn"}, TimeOfDay{0x32, false, "Eve"}};
+    region.game_time.name_list = {"Up"};
+    region.game_time.seasons = {Season{90, "Rain"}};
+    region.part_flags = part_sky | part_sound | part_scene | part_misc;
+    SkyTimeOfDay sky_time{run<11>(0xB01), {SkyTimeItem{run<6>(0x601)}}};
+    region.sky_desc = SkyDesc{-1.5, 2.0e9, {DayGroup{0x40, "Clear", {SkyItem{run<9>(0x901)}}, {sky_time}}}};
+    region.sound_desc = SoundDesc{{AmbientSTBDesc{0x5B, {AmbientEntry{run<5>(0x501)}}}}};
+    region.scene_desc = SceneDesc{{SceneType{0x70, {0x120000A1, 0x120000A2}}, SceneType{0x71, {}}}};
+    region.terrain_desc = TerrainDesc{{TerrainType{"Grassland", 0x30, {1, 0}}},
+                                      0xA1,
+                                      0xB2,
+                                      {PairEntry{1, 2}},
+                                      {},
+                                      {PairEntry{3, 4}, PairEntry{5, 6}},
+                                      {KeyedEntry{77, run<10>(0x701)}}};
+    region.region_misc = RegionMisc{run<6>(0x61)};
     return region;
 }
 
@@ -439,6 +584,19 @@ TEST(Region, RichRegionRoundTrips) {
     EXPECT_EQ(reader.position(), w.bytes().size());
 }
 
+TEST(Region, HandLaidRegionDecodesFieldByFieldAndPacksBackTheSameBytes) {
+    const Bytes bytes = hand_laid_region();
+    ByteReader reader(bytes);
+    const auto region = Region::unpack(reader);
+    ASSERT_TRUE(region.has_value()) << region.error().display();
+    EXPECT_EQ(reader.position(), bytes.size());
+    EXPECT_EQ(*region, hand_laid_region_fields());
+
+    ByteWriter w;
+    region->pack(w);
+    EXPECT_EQ(w.bytes(), bytes);
+}
+
 TEST(Region, PartsPackedAtAnOffsetAlignLikeTheFile) {
     // A part written after 0-3 other bytes pads from the first byte written,
     // so it reads back from the same position of a file.
@@ -486,11 +644,18 @@ TEST(RegionDeathTest, PackingDisagreeingFlagsAndPartsIsACallerError) {
     EXPECT_DEBUG_DEATH(present_but_unannounced.pack(w2), "part_flags disagrees");
 }
 
-#ifdef NDEBUG
-TEST(Region, WithoutAssertionsTheFlagsDecideWhatIsPacked) {
-    Region region = rich_region();
-    region.scene_desc.reset();               // announced, absent: written empty
-    region.part_flags &= ~part_sky;          // present, unannounced: left out
+TEST(Region, FlagsDecideWhatIsPacked) {
+    // part_flags decides what goes on the wire: an announced part is written
+    // even when it holds nothing, and an unannounced one leaves no bytes.
+    // These are also the bytes a region whose flags and parts disagree gets
+    // when assertions are off (an announced but absent part is written empty,
+    // an unannounced one left out), so the rule is pinned in every build
+    // without packing such a region.
+    const Region full = rich_region();
+    Region region = full;
+    region.scene_desc = SceneDesc{};  // announced, empty: written empty
+    region.part_flags &= ~part_sky;   // unannounced: left out
+    region.sky_desc.reset();
     ByteWriter w;
     region.pack(w);
     ByteReader reader(w.bytes());
@@ -499,5 +664,13 @@ TEST(Region, WithoutAssertionsTheFlagsDecideWhatIsPacked) {
     EXPECT_FALSE(decoded.sky_desc.has_value());
     EXPECT_EQ(decoded.terrain_desc, region.terrain_desc);
     EXPECT_EQ(reader.position(), w.bytes().size());
+
+    // Against the full region: the sky's bytes are gone and the scene part
+    // shrinks to its zero count. Both parts start at a multiple of 4, so
+    // their sizes packed alone are their sizes in the file.
+    ByteWriter whole, sky, scene;
+    full.pack(whole);
+    full.sky_desc->pack(sky);
+    full.scene_desc->pack(scene);
+    EXPECT_EQ(w.position(), whole.position() - sky.position() - scene.position() + 4);
 }
-#endif

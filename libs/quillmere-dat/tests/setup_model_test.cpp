@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,100 @@ std::string frame_messages(const quillmere_dat::error::ReadError& error) {
     std::string out;
     for (const auto& frame : error.frames()) out += frame.message() + "|";
     return out;
+}
+
+// ---- A whole setup laid out without the writer -----------------------------
+
+void append_u32(Bytes& bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void append_f32s(Bytes& bytes, std::initializer_list<float> values) {
+    for (const float value : values) append_u32(bytes, std::bit_cast<std::uint32_t>(value));
+}
+
+// A frame: origin x, y, z, then orientation w, x, y, z.
+void append_frame(Bytes& bytes, std::initializer_list<float> origin, std::initializer_list<float> orientation) {
+    append_f32s(bytes, origin);
+    append_f32s(bytes, orientation);
+}
+
+// Two parts, both per-part lists (flags 0x3), one entry in every keyed map
+// but locations_b, a placement with a fixed-size hook and a long type-5 hook,
+// and every value distinct. Laid out field by field from the setup's layout:
+// id, flags, part count, parts, parent indices, scales, locations a and b,
+// the signed placement count and placements (key, a frame per part, hooks),
+// cylinders, spheres, four raw words, two spheres, lights, five linked ids.
+Bytes hand_laid_setup() {
+    Bytes b;
+    append_u32(b, 0x02000ABC);
+    append_u32(b, 0x3);
+    append_u32(b, 2);
+    append_u32(b, 0x01000001);
+    append_u32(b, 0x01000002);
+    append_u32(b, 0xFFFFFFFF);                        // parent indices
+    append_u32(b, 0);
+    append_f32s(b, {1.0F, 1.0F, 1.0F, 0.5F, 2.0F, 0.25F});  // scales
+    append_u32(b, 1);                                 // locations_a
+    append_u32(b, 4);                                 // key
+    append_u32(b, 1);                                 // part id
+    append_frame(b, {1.0F, 2.0F, 3.0F}, {1.0F, 0.0F, 0.0F, 0.0F});
+    append_u32(b, 0);                                 // locations_b
+    append_u32(b, 1);                                 // placements
+    append_u32(b, 0x65);
+    append_frame(b, {0.0F, 0.0F, 0.5F}, {0.0F, 1.0F, 0.0F, 0.0F});
+    append_frame(b, {-1.0F, 0.0F, 0.0F}, {0.5F, 0.5F, 0.5F, 0.5F});
+    append_u32(b, 2);                                 // hooks
+    append_u32(b, 1);                                 // type 1: 4 bytes
+    append_u32(b, 7);
+    b.insert(b.end(), {0xAA, 0xBB, 0xCC, 0xDD});
+    append_u32(b, 5);                                 // type 5, long form
+    append_u32(b, 8);
+    b.insert(b.end(), {0x03, 0x01, 0x80, 0x02, 0x00, 0x00, 0x00, 0x00});  // 5 bytes, 3 of padding
+    append_u32(b, 1);                                 // cylinders
+    append_f32s(b, {0.0F, 0.0F, 1.0F, 2.0F, 3.0F});
+    append_u32(b, 1);                                 // spheres
+    append_f32s(b, {0.0F, 0.0F, 4.0F, 5.0F});
+    append_u32(b, 0x3F800000);
+    append_u32(b, 1);
+    append_u32(b, 0xFFFFFFFF);
+    append_u32(b, 0x7FC00000);
+    append_f32s(b, {1.0F, 2.0F, 3.0F, 4.0F});        // sphere_a
+    append_f32s(b, {-1.0F, -2.0F, -3.0F, 0.5F});     // sphere_b
+    append_u32(b, 1);                                 // lights
+    append_u32(b, 2);
+    append_frame(b, {0.0F, 0.0F, 3.0F}, {1.0F, 0.0F, 0.0F, 0.0F});
+    append_u32(b, 0xFF8040C0);
+    append_f32s(b, {1.5F, 10.0F, 0.25F});            // intensity, falloff, cone angle
+    for (const std::uint32_t id : {0x34000001U, 0U, 0x20000002U, 0U, 0x22000003U}) append_u32(b, id);
+    return b;
+}
+
+SetupModel hand_laid_setup_fields() {
+    SetupModel setup;
+    setup.id = 0x02000ABC;
+    setup.flags = 0x3;
+    setup.num_parts = 2;
+    setup.parts = {0x01000001, 0x01000002};
+    setup.parent_indices = {0xFFFFFFFF, 0};
+    setup.default_scales = {{1.0F, 1.0F, 1.0F}, {0.5F, 2.0F, 0.25F}};
+    setup.locations_a[4] = LocationType{1, Frame{{1.0F, 2.0F, 3.0F}, {1.0F, 0.0F, 0.0F, 0.0F}}};
+    setup.placements[0x65] = PlacementType{
+        {Frame{{0.0F, 0.0F, 0.5F}, {0.0F, 1.0F, 0.0F, 0.0F}}, Frame{{-1.0F, 0.0F, 0.0F}, {0.5F, 0.5F, 0.5F, 0.5F}}},
+        {AnimationHook{1, 7, {0xAA, 0xBB, 0xCC, 0xDD}}, AnimationHook{5, 8, {0x03, 0x01, 0x80, 0x02, 0x00, 0, 0, 0}}}};
+    setup.cyl_spheres = {CylSphere{{0.0F, 0.0F, 1.0F}, 2.0F, 3.0F}};
+    setup.spheres = {Sphere{{0.0F, 0.0F, 4.0F}, 5.0F}};
+    setup.scalar_a = 0x3F800000;
+    setup.scalar_b = 1;
+    setup.scalar_c = 0xFFFFFFFF;
+    setup.scalar_d = 0x7FC00000;
+    setup.sphere_a = Sphere{{1.0F, 2.0F, 3.0F}, 4.0F};
+    setup.sphere_b = Sphere{{-1.0F, -2.0F, -3.0F}, 0.5F};
+    setup.lights[2] = LightInfo{Frame{{0.0F, 0.0F, 3.0F}, {1.0F, 0.0F, 0.0F, 0.0F}}, 0xFF8040C0, 1.5F, 10.0F, 0.25F};
+    setup.linked_id_a = 0x34000001;
+    setup.linked_id_c = 0x20000002;
+    setup.linked_id_e = 0x22000003;
+    return setup;
 }
 
 }  // namespace
@@ -185,6 +281,87 @@ TEST(SetupModel, PartCountDrivesEveryPerPartList) {
         ASSERT_EQ(setup.placements.size(), 1U);
         EXPECT_EQ(setup.placements.at(0).frames, std::vector<Frame>(c.parts, frame_a));
         EXPECT_TRUE(setup.placements.at(0).hooks.empty());
+    }
+}
+
+TEST(SetupModel, StoredPartCountIsTheLengthOfThePartList) {
+    for (const std::uint32_t num_parts : {0U, 1U, 5U}) {
+        SCOPED_TRACE(num_parts);
+        SetupModel setup;
+        setup.id = 0x02000004;
+        setup.flags = SetupModel::has_parent_indices | SetupModel::has_default_scales;
+        setup.num_parts = num_parts;  // the lists all hold two parts
+        setup.parts = {0x01000001, 0x01000002};
+        setup.parent_indices = {0xFFFFFFFF, 0};
+        setup.default_scales = {{1.0F, 1.0F, 1.0F}, {2.0F, 2.0F, 2.0F}};
+        setup.placements[0] = PlacementType{{frame_a, frame_b}, {}};
+        ByteWriter w;
+        setup.pack(w);
+        ByteReader reader(w.bytes());
+        const SetupModel decoded = SetupModel::unpack(reader).value();
+        EXPECT_EQ(reader.remaining(), 0U);
+        EXPECT_EQ(decoded.num_parts, 2U);
+        EXPECT_EQ(decoded.parts, setup.parts);
+        EXPECT_EQ(decoded.parent_indices, setup.parent_indices);
+        EXPECT_EQ(decoded.default_scales, setup.default_scales);
+        EXPECT_EQ(decoded.placements, setup.placements);
+    }
+}
+
+TEST(SetupModelDeathTest, PerPartListsThatDoNotFollowThePartsAreRefused) {
+    struct Case {
+        std::string name;
+        std::uint32_t flags;
+        void (*fill)(SetupModel&);
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"parent indices short", SetupModel::has_parent_indices, [](SetupModel& m) { m.parent_indices = {0}; },
+         "parent_indices must hold one entry per part"},
+        {"parent indices unflagged", 0, [](SetupModel& m) { m.parent_indices = {0, 0}; },
+         "parent_indices must hold one entry per part"},
+        {"default scales long", SetupModel::has_default_scales,
+         [](SetupModel& m) { m.default_scales.assign(3, Vector3{}); }, "default_scales must hold one entry per part"},
+        {"default scales unflagged", SetupModel::has_parent_indices,
+         [](SetupModel& m) {
+             m.parent_indices = {0, 0};
+             m.default_scales.assign(2, Vector3{});
+         },
+         "default_scales must hold one entry per part"},
+        {"placement short of a frame", 0, [](SetupModel& m) { m.placements[7] = PlacementType{{frame_a}, {}}; },
+         "every placement must hold one frame per part"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupModel setup;
+        setup.flags = c.flags;
+        setup.num_parts = 2;
+        setup.parts = {0x01000001, 0x01000002};
+        setup.placements[1] = PlacementType{{frame_a, frame_b}, {}};
+        c.fill(setup);
+        ByteWriter w;
+        EXPECT_DEATH(setup.pack(w), "SetupModel: " + c.message);
+    }
+}
+
+TEST(AnimationHookDeathTest, PayloadsTheTypeDoesNotGiveAreRefused) {
+    struct Case {
+        std::string name;
+        AnimationHook hook;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"type 27", AnimationHook{27, 0, {}}, "hook_type above 26"},
+        {"type 3, 4 bytes", AnimationHook{3, 0, Bytes(4, 0)}, "payload is not the length"},
+        {"type 0, 4 bytes", AnimationHook{0, 0, Bytes(4, 0)}, "payload is not the length"},
+        {"type 5 short form, 8 bytes", AnimationHook{5, 0, {1, 0x01, 0x00, 0, 0, 0, 0, 0}}, "payload is not the length"},
+        {"type 5 long form, 4 bytes", AnimationHook{5, 0, {1, 0x01, 0x80, 0}}, "payload is not the length"},
+        {"type 5, 2 bytes", AnimationHook{5, 0, {1, 0x01}}, "payload is not the length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteWriter w;
+        EXPECT_DEATH(c.hook.pack(w), "AnimationHook: " + c.message);
     }
 }
 
@@ -390,4 +567,17 @@ TEST(SetupModel, RichSetupRoundTrips) {
     ByteWriter again;
     decoded.pack(again);
     EXPECT_EQ(again.bytes(), w.bytes());
+}
+
+TEST(SetupModel, HandLaidSetupDecodesFieldByFieldAndPacksBackTheSameBytes) {
+    const Bytes bytes = hand_laid_setup();
+    ByteReader reader(bytes);
+    const auto setup = SetupModel::unpack(reader);
+    ASSERT_TRUE(setup.has_value()) << setup.error().display();
+    EXPECT_EQ(reader.position(), bytes.size());
+    EXPECT_EQ(*setup, hand_laid_setup_fields());
+
+    ByteWriter w;
+    setup->pack(w);
+    EXPECT_EQ(w.bytes(), bytes);
 }

@@ -1,6 +1,7 @@
 #include "directory_walk.hpp"
 
 #include <quillmere/common/try.hpp>
+#include <quillmere/dat/directory_node.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 
 #include <algorithm>
@@ -13,10 +14,10 @@ namespace quillmere_dat::archive {
 
 namespace {
 
-// Node layout: 62 child block offsets, an entry count, then the entries.
-constexpr std::size_t branch_slots = 62;
-constexpr std::size_t entry_count_at = branch_slots * 4;
-constexpr std::size_t entries_at = entry_count_at + 4;
+using directory_node::child_slots;
+using directory_node::children_at;
+using directory_node::entries_at;
+using directory_node::entry_count_at;
 
 std::uint32_t load_u32(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
@@ -89,14 +90,14 @@ std::expected<WalkSummary, error::DatError> walk_directory(const NodeSource& rea
                                           load_u32(node, from + 16), load_u32(node, from + 20)};
             }
         } else {
-            // More entries than the node holds (61 in a 1716-byte node): the
-            // first entry that runs past its end fails in its first field,
-            // and with it the whole walk.
+            // More entries than the node holds (directory_node::max_entries
+            // in a whole node): the first entry that runs past its end fails
+            // in its first field, and with it the whole walk.
             utils::ByteReader reader(node);
             reader.set_position(entries_at);
             for (std::uint64_t i = 0; i < entry_count; ++i) entries.push_back(QM_TRY(DatFileEntry::unpack(reader)));
         }
-        const bool leaf = load_u32(node, 0) == 0;
+        const bool leaf = load_u32(node, children_at) == 0;
         sink(entries, leaf);
 
         if (summary.search_tree) {
@@ -111,9 +112,9 @@ std::expected<WalkSummary, error::DatError> walk_directory(const NodeSource& rea
         // A leaf has no child in slot 0 and its other slots are not looked at.
         if (leaf) continue;
         const std::size_t last_slot =
-            static_cast<std::size_t>(std::min<std::uint64_t>(entry_count, branch_slots - 1));
+            static_cast<std::size_t>(std::min<std::uint64_t>(entry_count, child_slots - 1));
         for (std::size_t slot = last_slot + 1; slot-- > 0;) {
-            const std::uint32_t child = load_u32(node, slot * 4);
+            const std::uint32_t child = load_u32(node, children_at + slot * 4);
             if (child == 0) continue;
             // The child in slot j holds the ids between entries j - 1 and j.
             const std::int64_t above = slot == 0 ? at.above : entries[slot - 1].id;

@@ -11,7 +11,7 @@
 
 namespace quillmere_dat::archive {
 
-// Reads the 1716 bytes of the directory node at a block offset.
+// Reads the directory_node::size bytes of the node at a block offset.
 using NodeReader =
     std::function<std::expected<std::vector<std::uint8_t>, error::DatError>(std::uint32_t offset)>;
 

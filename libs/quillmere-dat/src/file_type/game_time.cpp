@@ -2,6 +2,7 @@
 #include <quillmere/dat/file_type/game_time.hpp>
 #include <quillmere/dat/utils/primitives.hpp>
 
+#include "../utils/write_contract.hpp"
 #include "aligned_text.hpp"
 
 namespace quillmere_dat::file_type::game_time {
@@ -65,15 +66,15 @@ void GameTime::pack(utils::ByteWriter& writer) const {
     writer.write_u32(word_c);
     write_aligned_text(writer, name);
 
-    writer.write_u32(static_cast<std::uint32_t>(times_of_day.size()));
+    writer.write_u32(utils::detail::stored_count<std::uint32_t>(times_of_day.size(), "GameTime", "times_of_day"));
     for (const TimeOfDay& time : times_of_day) {
         writer.write_u32(time.word);
         writer.write_u32(time.flag ? 1U : 0U);
         write_aligned_text(writer, time.name);
     }
-    writer.write_u32(static_cast<std::uint32_t>(name_list.size()));
+    writer.write_u32(utils::detail::stored_count<std::uint32_t>(name_list.size(), "GameTime", "name_list"));
     for (const std::string& text : name_list) write_aligned_text(writer, text);
-    writer.write_u32(static_cast<std::uint32_t>(seasons.size()));
+    writer.write_u32(utils::detail::stored_count<std::uint32_t>(seasons.size(), "GameTime", "seasons"));
     for (const Season& season : seasons) season.pack(writer);
 }
 

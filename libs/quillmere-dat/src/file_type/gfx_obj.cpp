@@ -3,6 +3,8 @@
 #include <quillmere/dat/utils/math_records.hpp>
 #include <quillmere/dat/utils/primitives.hpp>
 
+#include "../utils/write_contract.hpp"
+
 namespace quillmere_dat::file_type::gfx_obj {
 
 using graphics::Polygon;
@@ -27,6 +29,7 @@ ReadResult<PolygonMap> read_polygons(ByteReader& reader) {
 }
 
 void write_polygons(ByteWriter& writer, const PolygonMap& polygons) {
+    // At most 0x10000 entries under 16-bit ids: always a valid compressed count.
     writer.write_compressed_u32(static_cast<std::uint32_t>(polygons.size()));
     for (const auto& [id, polygon] : polygons) {
         writer.write_u16(id);
@@ -64,20 +67,31 @@ ReadResult<GfxObj> GfxObj::unpack(ByteReader& reader) {
 }
 
 void GfxObj::pack(ByteWriter& writer) const {
+    const auto selected = [this](std::uint32_t bit) { return (flags & bit) != 0; };
+    if (!selected(has_physics) && (!physics_polygons.empty() || physics_bsp.has_value())) {
+        utils::detail::refuse_to_write("GfxObj", "physics polygons or tree without the has_physics flag");
+    }
+    if (!selected(has_drawing) && (!polygons.empty() || drawing_bsp.has_value())) {
+        utils::detail::refuse_to_write("GfxObj", "drawing polygons or tree without the has_drawing flag");
+    }
+    if (!selected(has_degrade) && degrade_id.has_value()) {
+        utils::detail::refuse_to_write("GfxObj", "degrade id without the has_degrade flag");
+    }
+
     writer.write_u32(id);
     writer.write_u32(flags);
     writer.write_smart_vec(surfaces);
     vertex_array.pack(writer);
-    if ((flags & has_physics) != 0) {
+    if (selected(has_physics)) {
         write_polygons(writer, physics_polygons);
         write_tree(writer, physics_bsp, BspTreeKind::physics);
     }
     utils::pack(writer, sort_center);
-    if ((flags & has_drawing) != 0) {
+    if (selected(has_drawing)) {
         write_polygons(writer, polygons);
         write_tree(writer, drawing_bsp, BspTreeKind::drawing);
     }
-    if ((flags & has_degrade) != 0) writer.write_u32(degrade_id.value_or(0));
+    if (selected(has_degrade)) writer.write_u32(degrade_id.value_or(0));
 }
 
 }  // namespace quillmere_dat::file_type::gfx_obj

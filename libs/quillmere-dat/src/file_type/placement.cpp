@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 
+#include "../utils/write_contract.hpp"
+
 namespace quillmere_dat::file_type::setup_model {
 
 using graphics::Frame;
@@ -26,6 +28,17 @@ constexpr std::array<std::uint8_t, AnimationHook::max_hook_type + 1> payload_siz
 // Smallest wire size of a hook: its type and parameter words.
 constexpr std::uint64_t min_hook_size = 8;
 constexpr std::uint64_t frame_size = 28;
+
+// The payload length the reader takes for a hook of `type` (known) whose
+// payload starts with `payload`: fixed by the type, or for type 5 by bit
+// 0x8000 of the 16-bit value after the first byte, padded to a multiple of 4
+// from the hook's start.
+std::size_t read_back_payload_size(std::uint32_t type, const std::vector<std::uint8_t>& payload) {
+    if (type != variable_hook_type) return payload_sizes[type];
+    const auto first = payload.size() >= 3 ? static_cast<std::uint16_t>(payload[1] | payload[2] << 8) : 0;
+    const std::uint64_t data = 1 + 2 + ((first & second_value_follows) != 0 ? 2 : 0);
+    return static_cast<std::size_t>(data + (4 - (min_hook_size + data) % 4) % 4);
+}
 
 ReadResult<void> append_bytes(ByteReader& reader, std::uint64_t count, std::vector<std::uint8_t>& out) {
     const auto bytes = QM_TRY(reader.read_bytes(count));
@@ -62,6 +75,10 @@ ReadResult<AnimationHook> AnimationHook::unpack(ByteReader& reader) {
 }
 
 void AnimationHook::pack(ByteWriter& writer) const {
+    if (hook_type > max_hook_type) utils::detail::refuse_to_write("AnimationHook", "hook_type above 26");
+    if (payload.size() != read_back_payload_size(hook_type, payload)) {
+        utils::detail::refuse_to_write("AnimationHook", "payload is not the length its hook_type gives");
+    }
     writer.write_u32(hook_type);
     writer.write_u32(hook_param);
     writer.write_bytes(payload);
@@ -78,7 +95,7 @@ ReadResult<PlacementType> PlacementType::read(ByteReader& reader, std::uint32_t 
 
 void PlacementType::pack(ByteWriter& writer) const {
     for (const Frame& frame : frames) frame.pack(writer);
-    writer.write_u32(static_cast<std::uint32_t>(hooks.size()));
+    writer.write_u32(utils::detail::stored_count<std::uint32_t>(hooks.size(), "PlacementType", "hooks"));
     for (const AnimationHook& hook : hooks) hook.pack(writer);
 }
 

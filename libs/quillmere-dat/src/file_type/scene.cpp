@@ -2,6 +2,8 @@
 #include <quillmere/dat/file_type/scene.hpp>
 #include <quillmere/dat/utils/primitives.hpp>
 
+#include "../utils/write_contract.hpp"
+
 namespace quillmere_dat::file_type::scene {
 
 utils::ReadResult<Scene> Scene::unpack(utils::ByteReader& reader) {
@@ -16,7 +18,7 @@ utils::ReadResult<Scene> Scene::unpack(utils::ByteReader& reader) {
 
 void Scene::pack(utils::ByteWriter& writer) const {
     writer.write_u32(id);
-    writer.write_u32(static_cast<std::uint32_t>(objects.size()));
+    writer.write_u32(utils::detail::stored_count<std::uint32_t>(objects.size(), "Scene", "objects"));
     for (const auto& object : objects) object.pack(writer);
 }
 

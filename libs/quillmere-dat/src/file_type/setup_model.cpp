@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "../utils/write_contract.hpp"
+
 namespace quillmere_dat::file_type::setup_model {
 
 using quillmere_common::math::Sphere;
@@ -33,8 +35,8 @@ ReadResult<std::map<std::uint32_t, Record>> read_keyed(ByteReader& reader) {
 }
 
 template <typename Record>
-void write_keyed(ByteWriter& writer, const std::map<std::uint32_t, Record>& entries) {
-    writer.write_u32(static_cast<std::uint32_t>(entries.size()));
+void write_keyed(ByteWriter& writer, const std::map<std::uint32_t, Record>& entries, const char* name) {
+    writer.write_u32(utils::detail::stored_count<std::uint32_t>(entries.size(), "SetupModel", name));
     for (const auto& [key, record] : entries) {
         writer.write_u32(key);
         record.pack(writer);
@@ -101,26 +103,40 @@ ReadResult<SetupModel> SetupModel::unpack(ByteReader& reader) {
 }
 
 void SetupModel::pack(ByteWriter& writer) const {
+    using utils::detail::refuse_to_write;
+    using utils::detail::stored_count;
+    // The reader sizes every per-part list by the part count and the flags.
+    const std::size_t part_count = parts.size();
+    const auto per_part = [part_count](bool flagged) { return flagged ? part_count : 0; };
+    if (parent_indices.size() != per_part((flags & has_parent_indices) != 0)) {
+        refuse_to_write("SetupModel", "parent_indices must hold one entry per part when flagged, none otherwise");
+    }
+    if (default_scales.size() != per_part((flags & has_default_scales) != 0)) {
+        refuse_to_write("SetupModel", "default_scales must hold one entry per part when flagged, none otherwise");
+    }
+    for (const auto& [key, placement] : placements) {
+        if (placement.frames.size() != part_count) {
+            refuse_to_write("SetupModel", "every placement must hold one frame per part");
+        }
+    }
+
     writer.write_u32(id);
     writer.write_u32(flags);
-    writer.write_u32(num_parts);
+    writer.write_u32(stored_count<std::uint32_t>(part_count, "SetupModel", "parts"));
     for (const std::uint32_t part : parts) writer.write_u32(part);
-    if ((flags & has_parent_indices) != 0) {
-        for (const std::uint32_t index : parent_indices) writer.write_u32(index);
-    }
-    if ((flags & has_default_scales) != 0) {
-        for (const Vector3& scale : default_scales) utils::pack(writer, scale);
-    }
-    write_keyed(writer, locations_a);
-    write_keyed(writer, locations_b);
-    writer.write_i32(static_cast<std::int32_t>(placements.size()));
+    for (const std::uint32_t index : parent_indices) writer.write_u32(index);
+    for (const Vector3& scale : default_scales) utils::pack(writer, scale);
+    write_keyed(writer, locations_a, "locations_a");
+    write_keyed(writer, locations_b, "locations_b");
+    // A signed count on the wire: the reader refuses a negative one.
+    writer.write_i32(stored_count<std::int32_t>(placements.size(), "SetupModel", "placements"));
     for (const auto& [key, placement] : placements) {
         writer.write_u32(key);
         placement.pack(writer);
     }
-    writer.write_u32(static_cast<std::uint32_t>(cyl_spheres.size()));
+    writer.write_u32(stored_count<std::uint32_t>(cyl_spheres.size(), "SetupModel", "cyl_spheres"));
     for (const CylSphere& shape : cyl_spheres) shape.pack(writer);
-    writer.write_u32(static_cast<std::uint32_t>(spheres.size()));
+    writer.write_u32(stored_count<std::uint32_t>(spheres.size(), "SetupModel", "spheres"));
     for (const Sphere& sphere : spheres) utils::pack(writer, sphere);
     writer.write_u32(scalar_a);
     writer.write_u32(scalar_b);
@@ -128,7 +144,7 @@ void SetupModel::pack(ByteWriter& writer) const {
     writer.write_u32(scalar_d);
     utils::pack(writer, sphere_a);
     utils::pack(writer, sphere_b);
-    write_keyed(writer, lights);
+    write_keyed(writer, lights, "lights");
     for (const auto& linked : {linked_id_a, linked_id_b, linked_id_c, linked_id_d, linked_id_e}) {
         writer.write_u32(linked.value_or(0));
     }

@@ -2,6 +2,8 @@
 #include <quillmere/dat/graphics/polygon.hpp>
 #include <quillmere/dat/utils/primitives.hpp>
 
+#include "../utils/write_contract.hpp"
+
 namespace quillmere_dat::graphics {
 
 using utils::ByteReader;
@@ -15,12 +17,21 @@ ReadResult<std::vector<std::uint8_t>> read_u8_list(ByteReader& reader, std::size
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
+// The reader takes one index per vertex for a list on the wire and none for
+// a list that is not, whatever the record held.
+void check_uv_list(const std::vector<std::uint8_t>& list, bool on_wire, std::size_t vertices,
+                   const char* refusal) {
+    if (list.size() != (on_wire ? vertices : 0)) utils::detail::refuse_to_write("Polygon", refusal);
+}
+
 }  // namespace
 
-bool Polygon::has_pos_uvs() const noexcept { return num_vertices > 0 && (flags & no_pos_uvs) == 0; }
+// Both go by the vertex list: the reader has read it by the time it asks, and
+// the writer stores its length as the count.
+bool Polygon::has_pos_uvs() const noexcept { return !vertex_ids.empty() && (flags & no_pos_uvs) == 0; }
 
 bool Polygon::has_neg_uvs() const noexcept {
-    return num_vertices > 0 && (flags & no_neg_uvs) == 0 && side_mode == both_sides;
+    return !vertex_ids.empty() && (flags & no_neg_uvs) == 0 && side_mode == both_sides;
 }
 
 ReadResult<Polygon> Polygon::unpack(ByteReader& reader) {
@@ -38,7 +49,12 @@ ReadResult<Polygon> Polygon::unpack(ByteReader& reader) {
 }
 
 void Polygon::pack(ByteWriter& writer) const {
-    writer.write_u8(num_vertices);
+    const auto count = utils::detail::stored_count<std::uint8_t>(vertex_ids.size(), "Polygon", "vertex_ids");
+    check_uv_list(pos_uv_indices, has_pos_uvs(), vertex_ids.size(),
+                  "pos_uv_indices must hold one index per vertex id when on the wire, none otherwise");
+    check_uv_list(neg_uv_indices, has_neg_uvs(), vertex_ids.size(),
+                  "neg_uv_indices must hold one index per vertex id when on the wire, none otherwise");
+    writer.write_u8(count);
     writer.write_u8(flags);
     writer.write_u32(side_mode);
     writer.write_u16(pos_surface);

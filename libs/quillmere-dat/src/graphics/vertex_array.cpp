@@ -4,6 +4,8 @@
 #include <quillmere/dat/utils/math_records.hpp>
 #include <quillmere/dat/utils/primitives.hpp>
 
+#include "../utils/write_contract.hpp"
+
 namespace quillmere_dat::graphics {
 
 using utils::ByteReader;
@@ -35,7 +37,7 @@ ReadResult<SWVertex> SWVertex::unpack(ByteReader& reader) {
 }
 
 void SWVertex::pack(ByteWriter& writer) const {
-    writer.write_u16(num_uvs);
+    writer.write_u16(utils::detail::stored_count<std::uint16_t>(uvs.size(), "SWVertex", "uvs"));
     utils::pack(writer, origin);
     utils::pack(writer, normal);
     for (const Vec2Duv& uv : uvs) uv.pack(writer);
@@ -56,10 +58,11 @@ ReadResult<CVertexArray> CVertexArray::unpack(ByteReader& reader) {
 void CVertexArray::pack(ByteWriter& writer) const {
     writer.write_u32(vertex_type);
     if (vertex_type != sw_vertex_type) {
+        if (!vertices.empty()) utils::detail::refuse_to_write("CVertexArray", "only vertex_type 1 carries vertices");
         writer.write_u32(0);
         return;
     }
-    writer.write_u32(static_cast<std::uint32_t>(vertices.size()));
+    writer.write_u32(utils::detail::stored_count<std::uint32_t>(vertices.size(), "CVertexArray", "vertices"));
     for (const auto& [id, vertex] : vertices) {
         writer.write_u16(id);
         vertex.pack(writer);

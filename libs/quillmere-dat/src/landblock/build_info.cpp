@@ -2,6 +2,7 @@
 #include <quillmere/dat/landblock/landblock_info.hpp>
 #include <quillmere/dat/utils/field_reader.hpp>
 
+#include "../utils/write_contract.hpp"
 #include "list_io.hpp"
 
 namespace quillmere_dat::landblock {
@@ -36,7 +37,7 @@ void PortalInternal::pack(utils::ByteWriter& writer) const {
     writer.write_u16(flags);
     writer.write_u16(other_cell_id);
     writer.write_u16(other_portal_id);
-    writer.write_u16(detail::wire_count<std::uint16_t>(stab_list.size(), "PortalInternal stab_list"));
+    writer.write_u16(utils::detail::stored_count<std::uint16_t>(stab_list.size(), "PortalInternal", "stab_list"));
     for (const std::uint16_t stab : stab_list) writer.write_u16(stab);
     if (stab_list.size() % 2 != 0) writer.write_zeros(2);
 }
@@ -57,7 +58,7 @@ void BuildInfo::pack(utils::ByteWriter& writer) const {
     writer.write_u32(model_id);
     frame.pack(writer);
     writer.write_u32(num_leaves);
-    writer.write_u32(detail::wire_count<std::uint32_t>(portals.size(), "BuildInfo portals"));
+    writer.write_u32(utils::detail::stored_count<std::uint32_t>(portals.size(), "BuildInfo", "portals"));
     for (const PortalInternal& portal : portals) portal.pack(writer);
 }
 

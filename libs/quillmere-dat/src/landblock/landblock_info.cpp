@@ -4,6 +4,7 @@
 
 #include <cassert>
 
+#include "../utils/write_contract.hpp"
 #include "list_io.hpp"
 
 namespace quillmere_dat::landblock {
@@ -33,7 +34,7 @@ utils::ReadResult<RestrictionTable> RestrictionTable::unpack(utils::ByteReader& 
 }
 
 void RestrictionTable::pack(utils::ByteWriter& writer) const {
-    writer.write_u16(detail::wire_count<std::uint16_t>(tables.size(), "RestrictionTable tables"));
+    writer.write_u16(utils::detail::stored_count<std::uint16_t>(tables.size(), "RestrictionTable", "tables"));
     writer.write_u16(0);
     for (const auto& [key, value] : tables) {
         writer.write_u32(key);
@@ -61,9 +62,9 @@ utils::ReadResult<LandblockInfo> LandblockInfo::unpack(utils::ByteReader& reader
 void LandblockInfo::pack(utils::ByteWriter& writer) const {
     writer.write_u32(id);
     writer.write_u32(num_cells);
-    writer.write_u32(detail::wire_count<std::uint32_t>(objects.size(), "LandblockInfo objects"));
+    writer.write_u32(utils::detail::stored_count<std::uint32_t>(objects.size(), "LandblockInfo", "objects"));
     for (const Stab& object : objects) object.pack(writer);
-    writer.write_u16(detail::wire_count<std::uint16_t>(buildings.size(), "LandblockInfo buildings"));
+    writer.write_u16(utils::detail::stored_count<std::uint16_t>(buildings.size(), "LandblockInfo", "buildings"));
     writer.write_u16(pack_mask);
     for (const BuildInfo& building : buildings) building.pack(writer);
 

@@ -1,6 +1,9 @@
 #include <quillmere/dat/physics/bsp.hpp>
 #include <quillmere/dat/utils/math_records.hpp>
 
+#include "../utils/write_contract.hpp"
+#include "child_presence.hpp"
+
 namespace quillmere_dat::physics {
 
 namespace {
@@ -12,9 +15,36 @@ void write_u16_list(ByteWriter& writer, const std::vector<std::uint16_t>& values
     for (const std::uint16_t value : values) writer.write_u16(value);
 }
 
-void write_counted_u16_list(ByteWriter& writer, const std::vector<std::uint16_t>& values) {
-    writer.write_u32(static_cast<std::uint32_t>(values.size()));
+void write_counted_u16_list(ByteWriter& writer, const std::vector<std::uint16_t>& values, const char* record) {
+    writer.write_u32(utils::detail::stored_count<std::uint32_t>(values.size(), record, "poly_ids"));
     write_u16_list(writer, values);
+}
+
+[[noreturn]] void refuse(const char* what) { utils::detail::refuse_to_write("BspNode", what); }
+
+// A node the reader would not give back: children other than the ones its
+// tag announces (the reader takes exactly those), or a list that the tree's
+// kind leaves off the wire while it holds entries.
+void check_node(const BspNode& node, BspTreeKind kind) {
+    const bool drawing = kind == BspTreeKind::drawing;
+    if (const auto* leaf = std::get_if<BspLeaf>(&node.value)) {
+        if (kind != BspTreeKind::physics && !leaf->poly_ids.empty()) refuse("leaf poly_ids outside a physics tree");
+    } else if (const auto* internal = std::get_if<InternalNode>(&node.value)) {
+        const std::uint32_t tag = internal->tag();
+        if (tag == bsp_leaf_tag || tag == bsp_portal_tag) refuse("internal node tagged as a leaf or a portal");
+        const detail::ChildPresence announced = detail::children_of(tag);
+        if (announced.positive != (internal->pos_child != nullptr) ||
+            announced.negative != (internal->neg_child != nullptr)) {
+            refuse("internal node whose children are not the ones its tag announces");
+        }
+        if (!drawing && !internal->poly_ids.empty()) refuse("internal node poly_ids outside a drawing tree");
+    } else {
+        const auto& portal = std::get<BspPortal>(node.value);
+        if (portal.pos_child == nullptr || portal.neg_child == nullptr) refuse("portal without both children");
+        if (!drawing && (!portal.poly_ids.empty() || !portal.portals.empty())) {
+            refuse("portal poly_ids or portals outside a drawing tree");
+        }
+    }
 }
 
 // Tag and the fields that come before the children: the whole leaf, or the
@@ -26,7 +56,7 @@ void write_head(ByteWriter& writer, const BspNode& node, BspTreeKind kind) {
         if (kind != BspTreeKind::physics) return;
         writer.write_u32(leaf->solid);
         utils::pack(writer, leaf->sphere.value_or(Sphere{}));
-        write_counted_u16_list(writer, leaf->poly_ids);
+        write_counted_u16_list(writer, leaf->poly_ids, "BspLeaf");
     } else if (const auto* internal = std::get_if<InternalNode>(&node.value)) {
         writer.write_u32(internal->tag());
         utils::pack(writer, internal->plane);
@@ -42,12 +72,12 @@ void write_trailer(ByteWriter& writer, const BspNode& node, BspTreeKind kind) {
         if (kind == BspTreeKind::structural) return;
         utils::pack(writer, internal->sphere.value_or(Sphere{}));
         if (kind == BspTreeKind::physics) return;
-        write_counted_u16_list(writer, internal->poly_ids);
+        write_counted_u16_list(writer, internal->poly_ids, "InternalNode");
     } else if (const auto* portal = std::get_if<BspPortal>(&node.value)) {
         if (kind != BspTreeKind::drawing) return;
         utils::pack(writer, portal->sphere.value_or(Sphere{}));
-        writer.write_u32(static_cast<std::uint32_t>(portal->poly_ids.size()));
-        writer.write_u32(static_cast<std::uint32_t>(portal->portals.size()));
+        writer.write_u32(utils::detail::stored_count<std::uint32_t>(portal->poly_ids.size(), "BspPortal", "poly_ids"));
+        writer.write_u32(utils::detail::stored_count<std::uint32_t>(portal->portals.size(), "BspPortal", "portals"));
         write_u16_list(writer, portal->poly_ids);
         for (const PortalPoly& poly : portal->portals) poly.pack(writer);
     }
@@ -75,6 +105,7 @@ void BspNode::pack(ByteWriter& writer, BspTreeKind kind) const {
             write_trailer(writer, *step.node, kind);
             continue;
         }
+        check_node(*step.node, kind);
         write_head(writer, *step.node, kind);
         const BspNode* positive = nullptr;
         const BspNode* negative = nullptr;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "child_presence.hpp"
+
 namespace quillmere_dat::physics {
 
 namespace {
@@ -15,21 +17,8 @@ using quillmere_common::math::Plane;
 using utils::ByteReader;
 using utils::ReadResult;
 
-struct ChildPresence {
-    bool positive = false;
-    bool negative = false;
-};
-
-// Only tags of the form B{P|p}{I|n}{N|n} carry children: 'P' second for the
-// positive one, 'N' fourth for the negative one.
-ChildPresence children_of(std::uint32_t tag) {
-    const auto type = InternalNode::node_type_of(tag);
-    const bool has_children = type[0] == 'B' && (type[1] == 'P' || type[1] == 'p') &&
-                              (type[2] == 'I' || type[2] == 'n') &&
-                              (type[3] == 'N' || type[3] == 'n');
-    if (!has_children) return {};
-    return {type[1] == 'P', type[3] == 'N'};
-}
+using detail::ChildPresence;
+using detail::children_of;
 
 ReadResult<std::vector<std::uint16_t>> read_u16_list(ByteReader& reader, std::uint64_t count) {
     return utils::read_list<std::uint16_t>(reader, count, 2,

@@ -2,18 +2,15 @@
 #include <quillmere/dat/utils/text_encoding.hpp>
 
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "write_contract.hpp"
 
 namespace quillmere_dat::utils {
 
 namespace {
 
-[[noreturn]] void contract_violation(const char* what) {
-    std::fprintf(stderr, "ByteWriter: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void contract_violation(const char* what) { detail::refuse_to_write("ByteWriter", what); }
 
 bool looks_like_byte_order_mark(std::string_view bytes) {
     return bytes.size() >= 2 && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
@@ -69,6 +66,7 @@ void ByteWriter::write_compressed_u32(std::uint32_t value) {
 }
 
 void ByteWriter::write_smart_vec(std::span<const std::uint32_t> values) {
+    if (values.size() > 0x3FFFFFFF) contract_violation("smart vector of more than 0x3FFFFFFF values");
     write_compressed_u32(static_cast<std::uint32_t>(values.size()));
     for (const std::uint32_t v : values) write_u32(v);
 }

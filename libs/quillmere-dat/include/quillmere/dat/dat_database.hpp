@@ -2,6 +2,7 @@
 
 #include <quillmere/dat/dat_file_entry.hpp>
 #include <quillmere/dat/dat_header.hpp>
+#include <quillmere/dat/directory_node.hpp>
 #include <quillmere/dat/error/dat_error.hpp>
 #include <quillmere/dat/file_entry_table.hpp>
 #include <quillmere/dat/file_source.hpp>
@@ -20,7 +21,7 @@ namespace quillmere_dat {
 class DatDatabase final : public FileSource {
 public:
     // A directory node is stored like a file of this many bytes.
-    static constexpr std::uint32_t node_size = 1716;
+    static constexpr std::uint32_t node_size = directory_node::size;
 
     static std::expected<DatDatabase, error::DatError> open(const std::filesystem::path& path);
 

@@ -12,10 +12,11 @@
 namespace quillmere_dat {
 
 // Builds an archive that DatDatabase reads back: every file in a chain of
-// consecutive blocks, and a directory of 1716-byte nodes forming a B-tree
-// over the ids (entries sorted within a node; an internal node with k entries
-// has its k + 1 children in branches[0..k]). Directory nodes come first, then
-// the files in id order; the same inputs always give the same bytes.
+// consecutive blocks, and a directory of nodes (laid out as directory_node.hpp
+// says) forming a B-tree over the ids (entries sorted within a node; an
+// internal node with k entries has its k + 1 children in slots 0..k).
+// Directory nodes come first, then the files in id order; the same inputs
+// always give the same bytes.
 class DatWriter {
 public:
     // `block_size` counts the 4-byte link, so it must be at least 5.

@@ -31,10 +31,10 @@ utils::ReadResult<SceneDesc> SceneDesc::unpack(utils::ByteReader& reader) {
 }
 
 void SceneDesc::pack(utils::ByteWriter& writer) const {
-    detail::write_count(writer, scene_types);
+    detail::write_count(writer, scene_types, "SceneDesc", "scene_types");
     for (const SceneType& type : scene_types) {
         writer.write_u32(type.type_word);
-        detail::write_count(writer, type.scenes);
+        detail::write_count(writer, type.scenes, "SceneType", "scenes");
         for (const std::uint32_t scene : type.scenes) writer.write_u32(scene);
     }
 }

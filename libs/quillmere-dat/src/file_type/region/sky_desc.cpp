@@ -60,16 +60,16 @@ utils::ReadResult<DayGroup> read_day_group(utils::ByteReader& reader) {
 void pack_day_group(utils::ByteWriter& writer, const DayGroup& group) {
     writer.write_u32(group.group_word);
     file_type::detail::write_aligned_text(writer, group.name);
-    write_count(writer, group.sky_items);
+    write_count(writer, group.sky_items, "DayGroup", "sky_items");
     for (const SkyItem& item : group.sky_items) {
         write_words(writer, item.values);
         writer.align_to_4();
     }
-    write_count(writer, group.sky_times);
+    write_count(writer, group.sky_times, "DayGroup", "sky_times");
     for (const SkyTimeOfDay& time : group.sky_times) {
         write_words(writer, time.values);
         writer.align_to_4();
-        write_count(writer, time.time_items);
+        write_count(writer, time.time_items, "SkyTimeOfDay", "time_items");
         for (const SkyTimeItem& item : time.time_items) {
             write_words(writer, item.values);
             writer.align_to_4();
@@ -94,7 +94,7 @@ void SkyDesc::pack(utils::ByteWriter& writer) const {
     writer.write_f64(value_a);
     writer.write_f64(value_b);
     writer.align_to_4();
-    write_count(writer, day_groups);
+    write_count(writer, day_groups, "SkyDesc", "day_groups");
     for (const DayGroup& group : day_groups) pack_day_group(writer, group);
 }
 

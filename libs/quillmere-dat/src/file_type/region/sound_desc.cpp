@@ -38,10 +38,10 @@ utils::ReadResult<SoundDesc> SoundDesc::unpack(utils::ByteReader& reader) {
 }
 
 void SoundDesc::pack(utils::ByteWriter& writer) const {
-    write_count(writer, stb_descs);
+    write_count(writer, stb_descs, "SoundDesc", "stb_descs");
     for (const AmbientSTBDesc& desc : stb_descs) {
         writer.write_u32(desc.stb_word);
-        write_count(writer, desc.entries);
+        write_count(writer, desc.entries, "AmbientSTBDesc", "entries");
         for (const AmbientEntry& entry : desc.entries) write_words(writer, entry.values);
     }
 }

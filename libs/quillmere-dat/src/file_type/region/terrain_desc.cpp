@@ -49,7 +49,7 @@ utils::ReadResult<KeyedEntry> read_keyed_entry(utils::ByteReader& reader) {
 }
 
 void write_pair_list(utils::ByteWriter& writer, const std::vector<PairEntry>& pairs) {
-    write_count(writer, pairs);
+    write_count(writer, pairs, "TerrainDesc", "pair list");
     for (const PairEntry& pair : pairs) {
         writer.write_u32(pair.first);
         writer.write_u32(pair.second);
@@ -76,11 +76,11 @@ utils::ReadResult<TerrainDesc> TerrainDesc::unpack(utils::ByteReader& reader) {
 }
 
 void TerrainDesc::pack(utils::ByteWriter& writer) const {
-    write_count(writer, terrain_types);
+    write_count(writer, terrain_types, "TerrainDesc", "terrain_types");
     for (const TerrainType& type : terrain_types) {
         file_type::detail::write_aligned_text(writer, type.name);
         writer.write_u32(type.type_word);
-        write_count(writer, type.scene_types);
+        write_count(writer, type.scene_types, "TerrainType", "scene_types");
         for (const std::uint32_t index : type.scene_types) writer.write_u32(index);
     }
     writer.write_u32(extra_a);
@@ -88,7 +88,7 @@ void TerrainDesc::pack(utils::ByteWriter& writer) const {
     write_pair_list(writer, pair_list_a);
     write_pair_list(writer, pair_list_b);
     write_pair_list(writer, pair_list_c);
-    write_count(writer, entry_list);
+    write_count(writer, entry_list, "TerrainDesc", "entry_list");
     for (const KeyedEntry& entry : entry_list) {
         writer.write_u32(entry.key);
         write_words(writer, entry.values);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../../utils/write_contract.hpp"
+
 // Fixed groups of 32-bit words, kept as read: the region's parts that this
 // system carries along without interpreting them.
 namespace quillmere_dat::file_type::region::detail {
@@ -26,8 +28,8 @@ void write_words(utils::ByteWriter& writer, const std::array<std::uint32_t, N>& 
 
 // A list's u32 element count.
 template <typename List>
-void write_count(utils::ByteWriter& writer, const List& list) {
-    writer.write_u32(static_cast<std::uint32_t>(list.size()));
+void write_count(utils::ByteWriter& writer, const List& list, const char* record, const char* name) {
+    writer.write_u32(utils::detail::stored_count<std::uint32_t>(list.size(), record, name));
 }
 
 }  // namespace quillmere_dat::file_type::region::detail

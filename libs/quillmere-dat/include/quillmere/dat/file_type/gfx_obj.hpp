@@ -39,7 +39,9 @@ struct GfxObj {
     // present are not examined.
     static utils::ReadResult<GfxObj> unpack(utils::ByteReader& reader);
     // Writes the parts `flags` selects; a selected tree or degrade id that is
-    // absent is written as an empty leaf or 0.
+    // absent is written as an empty leaf or 0. A part the flags do not select
+    // would be lost on the way, so an object holding one (polygons, a tree or
+    // a degrade id) stops the program.
     void pack(utils::ByteWriter& writer) const;
 
     friend bool operator==(const GfxObj&, const GfxObj&) = default;

@@ -65,6 +65,8 @@ struct AnimationHook {
     // Fails with "Unsupported AnimationHook type: 0x{type:08X}" just after
     // `hook_param` when the type is unknown.
     static utils::ReadResult<AnimationHook> unpack(utils::ByteReader& reader);
+    // A hook whose type is unknown or whose payload is not the length its
+    // type (and for type 5, its 16-bit value) gives stops the program.
     void pack(utils::ByteWriter& writer) const;
 
     friend bool operator==(const AnimationHook&, const AnimationHook&) = default;
@@ -77,6 +79,8 @@ struct PlacementType {
     std::vector<AnimationHook> hooks;
 
     static utils::ReadResult<PlacementType> read(utils::ByteReader& reader, std::uint32_t part_count);
+    // Writes the frames without a count; SetupModel::pack checks that there
+    // is one per part.
     void pack(utils::ByteWriter& writer) const;
 
     friend bool operator==(const PlacementType&, const PlacementType&) = default;
@@ -92,7 +96,7 @@ struct SetupModel {
 
     std::uint32_t id = 0;  // as stored; not compared with the file's id
     std::uint32_t flags = 0;
-    std::uint32_t num_parts = 0;  // the length of `parts` and of every per-part list
+    std::uint32_t num_parts = 0;  // the count as read; `pack` stores parts' length
     std::vector<std::uint32_t> parts;  // graphics object id of each part
     std::vector<std::uint32_t> parent_indices;  // flags & 0x1
     std::vector<quillmere_common::math::Vector3> default_scales;  // flags & 0x2
@@ -120,7 +124,11 @@ struct SetupModel {
     // {count}" just after the count word. Bytes after `linked_id_e` are not
     // examined.
     static utils::ReadResult<SetupModel> unpack(utils::ByteReader& reader);
-    // Keyed sections are written in key order.
+    // Stores the number of parts as the count; keyed sections are written in
+    // key order. Every per-part list must follow the parts: parent_indices
+    // and default_scales one entry per part when their flag is set and empty
+    // when it is not, every placement one frame per part. A setup that breaks
+    // this would read back as another, and stops the program.
     void pack(utils::ByteWriter& writer) const;
 
     friend bool operator==(const SetupModel&, const SetupModel&) = default;

@@ -21,10 +21,9 @@ struct Vec2Duv {
     friend bool operator==(const Vec2Duv&, const Vec2Duv&) = default;
 };
 
-// One vertex of a mesh: 26 + 8 `num_uvs` bytes, read field by field.
-// `num_uvs` is the length of `uvs` (`pack` writes both as they are).
+// One vertex of a mesh: 26 + 8 n bytes (n texture pairs), read field by field.
 struct SWVertex {
-    std::uint16_t num_uvs = 0;
+    std::uint16_t num_uvs = 0;  // the count as read; `pack` stores uvs' length (at most 0xFFFF)
     quillmere_common::math::Vector3 origin;  // position in the object's own frame
     quillmere_common::math::Vector3 normal;
     std::vector<Vec2Duv> uvs;
@@ -45,8 +44,9 @@ struct CVertexArray {
     std::map<std::uint16_t, SWVertex> vertices;
 
     static utils::ReadResult<CVertexArray> unpack(utils::ByteReader& reader);
-    // Writes the count and entries only for `vertex_type` 1 (a count of 0
-    // otherwise), in id order.
+    // Writes the count and entries, in id order, for `vertex_type` 1, and a
+    // count of 0 for any other type. An array of another type that holds
+    // vertices would lose them, and stops the program.
     void pack(utils::ByteWriter& writer) const;
 
     friend bool operator==(const CVertexArray&, const CVertexArray&) = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/common/math.hpp>
+#include <quillmere/dat/graphics/frame.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 
@@ -19,17 +19,9 @@
 // so a corrupt count fails at the first missing entry.
 namespace quillmere_dat::landblock {
 
-// A placement in landblock-local space: 28 bytes, origin then orientation
-// (w, x, y, z). Laid out like graphics::Frame, but a record of its own.
-struct Frame {
-    quillmere_common::math::Vector3 origin;
-    quillmere_common::math::Quaternion orientation;
-
-    static utils::ReadResult<Frame> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const Frame&, const Frame&) = default;
-};
+// A placement in landblock-local space: the same 28-byte record as every
+// other placement, origin then orientation (w, x, y, z).
+using Frame = graphics::Frame;
 
 // A static object: 32 bytes.
 struct Stab {

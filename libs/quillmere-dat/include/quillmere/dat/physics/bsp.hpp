@@ -65,8 +65,8 @@ struct BspLeaf {
 // A split by `plane`. The tag decides which children follow on the wire:
 // only tags of the form B{P|p}{I|n}{N|n} have any, 'P' second for the
 // positive child and 'N' fourth for the negative one; every other tag
-// (including unknown ones) has none. `pack` writes the children the node
-// holds, so they must agree with `node_type`.
+// (including unknown ones) has none. `pack` refuses a node whose children
+// disagree with `node_type`.
 struct InternalNode {
     std::array<char, 4> node_type{};  // the tag's characters, most significant first
     quillmere_common::math::Plane plane;
@@ -124,7 +124,10 @@ struct BspNode {
     // Writes exactly what `read` with the same kind consumes, for any tree
     // `read` can produce: every portal holds both children and every internal
     // node the children its tag names. Fields the kind carries but the node
-    // lacks are written as zeros.
+    // lacks are written as zeros. A tree `read` would not give back stops the
+    // program: a portal missing a child, an internal node whose children are
+    // not the ones its tag names (or tagged LEAF or PORT), or a polygon or
+    // portal list on a node whose kind of tree does not carry it.
     void pack(utils::ByteWriter& writer, BspTreeKind kind) const;
 
     // Deep comparison, without recursion.
