@@ -3,6 +3,7 @@
 #include "bench_data.hpp"
 
 #include <quillmere/dat/dat_database.hpp>
+#include <quillmere/dat/directory_node.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 
 #include <fcntl.h>
@@ -20,8 +21,7 @@ namespace quillmere_bench {
 
 namespace {
 
-constexpr std::size_t branch_slots = 62;
-constexpr std::size_t entries_at = branch_slots * 4 + 4;
+namespace node_layout = quillmere_dat::directory_node;
 
 std::uint32_t load_u32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
@@ -93,16 +93,16 @@ RawArchive::Directory RawArchive::directory() const {
             read_fully(fd_, node.data() + filled, read.length - 4, read.offset + 4);
             filled += read.length - 4;
         }
-        const std::uint32_t entry_count = load_u32(node.data() + branch_slots * 4);
-        if (entry_count > 61) setup_failure("a directory node lists more than 61 entries");
+        const std::uint32_t entry_count = load_u32(node.data() + node_layout::entry_count_at);
+        if (entry_count > node_layout::max_entries) setup_failure("a directory node lists more than 61 entries");
         quillmere_dat::utils::ByteReader reader(node);
-        reader.set_position(entries_at);
+        reader.set_position(node_layout::entries_at);
         for (std::uint32_t i = 0; i < entry_count; ++i) {
             directory.entries.push_back(*quillmere_dat::DatFileEntry::unpack(reader));
         }
-        if (load_u32(node.data()) == 0) continue;
-        for (std::size_t slot = std::min<std::size_t>(entry_count, branch_slots - 1) + 1; slot-- > 0;) {
-            pending.push_back(load_u32(node.data() + slot * 4));
+        if (load_u32(node.data() + node_layout::children_at) == 0) continue;
+        for (std::size_t slot = std::min<std::size_t>(entry_count, node_layout::max_entries) + 1; slot-- > 0;) {
+            pending.push_back(load_u32(node.data() + node_layout::children_at + slot * 4));
         }
     }
     return directory;
