@@ -3,7 +3,8 @@
 # that float operations are still rounded one by one: a build whose flags
 # allow contraction into fused multiply-adds, reassociation or fast-math
 # fails here instead of baking different placements.
-if(CMAKE_CROSSCOMPILING)
+# A cross build runs the guard under its emulator, or goes without it.
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   return()
 endif()
 
@@ -15,7 +16,7 @@ target_link_libraries(quillmere-float-guard PRIVATE quillmere::flags)
 set(quillmere_float_guard_stamp ${CMAKE_CURRENT_BINARY_DIR}/quillmere-float-guard.passed)
 add_custom_command(
   OUTPUT ${quillmere_float_guard_stamp}
-  COMMAND quillmere-float-guard
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quillmere-float-guard>
   COMMAND ${CMAKE_COMMAND} -E touch ${quillmere_float_guard_stamp}
   DEPENDS quillmere-float-guard
   COMMENT "Checking that float operations round one by one"

@@ -80,7 +80,8 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
                                                   std::uint32_t landblock_base_id, SceneLookup& scenes,
                                                   MeshLookup& meshes,
                                                   std::span<const Footprint> building_footprints,
-                                                  bool slope_filter, ObjectObserver* observer) {
+                                                  bool slope_filter, ObjectObserver* observer,
+                                                  math::MathMode math_mode) {
     std::vector<SceneryPlacement> placements;
     if (!region.scene_desc.has_value()) return placements;
     const SceneDesc& scene_desc = *region.scene_desc;
@@ -94,6 +95,7 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
         .building_footprints = building_footprints,
         .placed_footprints = placed_footprints,
         .slope_filter = slope_filter,
+        .math_mode = math_mode,
     };
 
     const std::uint32_t lbx = landblock_base_id >> 24;

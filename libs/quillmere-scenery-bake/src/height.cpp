@@ -150,7 +150,7 @@ float bilinear_height_from_grid(const HeightGrid& grid, float x, float y) noexce
     return t11 + (t01 + (t10 + t00));
 }
 
-float slope_at(const HeightGrid& grid, float x, float y) noexcept {
+float slope_at(const HeightGrid& grid, float x, float y, math::MathMode mode) noexcept {
     const float u = std::max(0.0F, x / cell_size);
     const float v = std::max(0.0F, y / cell_size);
     const auto cell_of = [](float value) {
@@ -160,7 +160,7 @@ float slope_at(const HeightGrid& grid, float x, float y) noexcept {
     const CellCorners h = corners(grid, axis_corners(cell_of(u)), axis_corners(cell_of(v)));
     const float sx = (((h.h11 - h.h01) + (h.h10 - h.h00)) * 0.5F) / cell_size;
     const float sy = (((h.h11 - h.h10) + (h.h01 - h.h00)) * 0.5F) / cell_size;
-    return std::atan(std::sqrt(sx * sx + sy * sy));
+    return math::atan(std::sqrt(sx * sx + sy * sy), mode);
 }
 
 }  // namespace quillmere_scenery_bake::height

@@ -60,19 +60,17 @@ struct Offset {
 
 // The scale lies between the bounds on a geometric scale; equal bounds give
 // that bound exactly. A NaN bound takes the power branch.
-[[nodiscard]] float scale_of(const ObjectDesc& object, std::uint32_t hash) noexcept {
+[[nodiscard]] float scale_of(const ObjectDesc& object, std::uint32_t hash, math::MathMode mode) noexcept {
     if (object.min_scale == object.max_scale) return object.max_scale;
     const auto low = static_cast<double>(object.min_scale);
     const auto high = static_cast<double>(object.max_scale);
-    return static_cast<float>(low * std::pow(high / low, scenery_hash::draw(hash)));
+    return static_cast<float>(low * math::pow(high / low, scenery_hash::draw(hash), mode));
 }
 
 // The model's outline turned by the heading, scaled and moved to (x, y).
 [[nodiscard]] Footprint footprint_of(std::span<const quillmere_common::math::Vector3> mesh,
-                                     float heading, float scale, float x, float y) noexcept {
-    float s = 0.0F;
-    float c = 0.0F;
-    ::sincosf(heading, &s, &c);
+                                     float heading, float scale, float x, float y, math::MathMode mode) noexcept {
+    const auto [s, c] = math::sincos(heading, mode);
     Footprint box;
     for (const auto& vertex : mesh) {
         const float mx = vertex.x * scale;
@@ -144,7 +142,7 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
 
     float z = 0.0F;
     if (landblock.slope_filter) {
-        const float slope = height::slope_at(landblock.grid, x, y);
+        const float slope = height::slope_at(landblock.grid, x, y, landblock.math_mode);
         if (object.min_slope > slope || slope > object.max_slope) {
             outcome.fate = ObjectFate::dropped_by_slope;
             return outcome;
@@ -156,11 +154,9 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
 
     const float heading = heading_radians(object, object_hash(scenery_hash::heading_salt));
     const float half = heading * 0.5F;
-    float qz = 0.0F;
-    float qw = 1.0F;
-    ::sincosf(half, &qz, &qw);
+    const auto [qz, qw] = math::sincos(half, landblock.math_mode);
 
-    const float scale = scale_of(object, object_hash(scenery_hash::scale_salt));
+    const float scale = scale_of(object, object_hash(scenery_hash::scale_salt), landblock.math_mode);
     outcome.placement.z = z;
     outcome.placement.qw = qw;
     outcome.placement.qz = qz;
@@ -172,7 +168,7 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
         return outcome;
     }
 
-    outcome.footprint = footprint_of(*mesh, heading, scale, x, y);
+    outcome.footprint = footprint_of(*mesh, heading, scale, x, y, landblock.math_mode);
     if (overlaps_any(outcome.footprint, landblock.building_footprints) ||
         overlaps_any(outcome.footprint, landblock.placed_footprints)) {
         outcome.fate = ObjectFate::dropped_by_overlap;

@@ -32,6 +32,7 @@ struct LandblockContext {
     std::span<const Footprint> building_footprints;
     const std::vector<Footprint>& placed_footprints;
     bool slope_filter;
+    math::MathMode math_mode;
 };
 
 // What stays the same for every object of one vertex's scene.

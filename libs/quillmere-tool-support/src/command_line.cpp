@@ -24,6 +24,13 @@ void add_world_options(CLI::App& app, ArchivePaths& archives, std::string& landb
         ->capture_default_str();
 }
 
+void add_math_option(CLI::App& app, std::optional<std::string>& math) {
+    app.add_option("--math", math,
+                   "Where the bake's sines, cosines, arctangents and powers come from: 'platform' (the C "
+                   "library's, the default) or 'portable' (correctly rounded, the same bytes on every machine); "
+                   "without it, $QUILLMERE_MATH");
+}
+
 std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
     try {
         app.parse(argc, argv);

@@ -2,19 +2,18 @@
 
 #include <quillmere/world/mesh_cache.hpp>
 
-#include <cmath>
 
 namespace quillmere_world {
 
 using quillmere_scenery_bake::Footprint;
+using quillmere_scenery_bake::math::MathMode;
+namespace math = quillmere_scenery_bake::math;
 
 Footprint building_footprint(std::span<const quillmere_common::math::Vector3> mesh,
-                             const quillmere_dat::landblock::Frame& frame) {
-    float angle = std::atan2(frame.orientation.z, frame.orientation.w);
+                             const quillmere_dat::landblock::Frame& frame, MathMode math_mode) {
+    float angle = math::atan2(frame.orientation.z, frame.orientation.w, math_mode);
     angle = angle + angle;
-    float s = 0.0F;
-    float c = 0.0F;
-    ::sincosf(angle, &s, &c);
+    const auto [s, c] = math::sincos(angle, math_mode);
     Footprint footprint;
     for (const auto& v : mesh) {
         const float fx = (c * v.x - s * v.y) + frame.origin.x;
@@ -24,13 +23,14 @@ Footprint building_footprint(std::span<const quillmere_common::math::Vector3> me
     return footprint;
 }
 
-std::vector<Footprint> building_footprints(const quillmere_dat::landblock::LandblockInfo& info, MeshCache& meshes) {
+std::vector<Footprint> building_footprints(const quillmere_dat::landblock::LandblockInfo& info, MeshCache& meshes,
+                                          MathMode math_mode) {
     std::vector<Footprint> footprints;
     footprints.reserve(info.buildings.size());
     for (const auto& building : info.buildings) {
         const auto mesh = meshes.find_mesh(building.model_id);
         if (!mesh) continue;
-        footprints.push_back(building_footprint(*mesh, building.frame));
+        footprints.push_back(building_footprint(*mesh, building.frame, math_mode));
     }
     return footprints;
 }

@@ -17,19 +17,21 @@ namespace file_ids = quillmere_dat::file_ids;
 std::optional<LandblockBake> bake_landblock(const quillmere_dat::file_type::region::Region& region,
                                             const quillmere_dat::FileSource& cell, std::uint16_t landblock,
                                             SceneCache& scenes, MeshCache& meshes,
-                                            quillmere_scenery_bake::ObjectObserver* observer) {
+                                            quillmere_scenery_bake::ObjectObserver* observer,
+                                            quillmere_scenery_bake::math::MathMode math_mode) {
     auto terrain = fetch_record<CellLandblock>(cell, file_ids::landblock_terrain(landblock));
     if (!terrain) return std::nullopt;
     LandblockBake bake{std::move(*terrain), {}, {}};
     if (const auto info = fetch_record<LandblockInfo>(cell, file_ids::landblock_objects(landblock))) {
-        bake.buildings = building_footprints(*info, meshes);
+        bake.buildings = building_footprints(*info, meshes, math_mode);
     }
     bake.placements = quillmere_scenery_bake::bake_landblock_impl(
-        region, bake.terrain, std::uint32_t{landblock} << 16, scenes, meshes, bake.buildings, false, observer);
+        region, bake.terrain, std::uint32_t{landblock} << 16, scenes, meshes, bake.buildings, false, observer, math_mode);
     return bake;
 }
 
-LandblockBaker::LandblockBaker(const World& world) : LandblockBaker(world.region, world.portal, world.cell) {}
+LandblockBaker::LandblockBaker(const World& world, MathMode math_mode)
+    : LandblockBaker(world.region, world.portal, world.cell, math_mode) {}
 
 std::size_t LandblockBaker::append_lines(std::uint16_t landblock, std::string& out) {
     const auto baked = bake(landblock);

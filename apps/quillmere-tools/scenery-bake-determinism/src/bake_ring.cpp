@@ -24,8 +24,9 @@ LineList landblock_lines(quillmere_world::LandblockBaker& baker, std::uint16_t l
 
 RunResult bake_ring_to_lines(const quillmere_dat::file_type::region::Region& region,
                              const quillmere_dat::FileSource& portal, const quillmere_dat::FileSource& cell,
-                             std::span<const std::uint16_t> landblocks) {
-    quillmere_world::LandblockBaker baker(region, portal, cell);
+                             std::span<const std::uint16_t> landblocks,
+                             quillmere_scenery_bake::math::MathMode math_mode) {
+    quillmere_world::LandblockBaker baker(region, portal, cell, math_mode);
     RunResult run;
     run.reserve(landblocks.size());
     for (const std::uint16_t landblock : landblocks) {

@@ -7,6 +7,7 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/world/archive_locator.hpp>
+#include <quillmere/world/math_selection.hpp>
 #include <quillmere/world/world.hpp>
 
 #include <filesystem>
@@ -38,10 +39,12 @@ Environment Environment::from_process() {
         quillmere_world::environment_value(quillmere_world::portal_variable),
         quillmere_world::environment_value(quillmere_world::cell_variable),
         quillmere_world::environment_value("QUILLMERE_DETERMINISM_OUT"),
+        quillmere_world::environment_value(quillmere_world::math_variable),
     };
 }
 
 std::expected<void, ContextError> run(const Environment& environment, std::ostream& log) {
+    const auto math_mode = QM_TRY(quillmere_world::choose_math_mode(std::nullopt, environment.math));
     auto portal_path =
         QM_TRY(quillmere_world::locate_archive(quillmere_world::portal_candidates(environment.portal_dat)));
     auto cell_path = QM_TRY(quillmere_world::locate_archive(quillmere_world::cell_candidates(environment.cell_dat)));
@@ -55,9 +58,9 @@ std::expected<void, ContextError> run(const Environment& environment, std::ostre
             << ")\n";
     };
     announce(1);
-    const RunResult run1 = bake_ring_to_lines(world.region, world.portal, world.cell, landblocks);
+    const RunResult run1 = bake_ring_to_lines(world.region, world.portal, world.cell, landblocks, math_mode);
     announce(2);
-    const RunResult run2 = bake_ring_to_lines(world.region, world.portal, world.cell, landblocks);
+    const RunResult run2 = bake_ring_to_lines(world.region, world.portal, world.cell, landblocks, math_mode);
 
     const std::filesystem::path output_root =
         environment.determinism_out ? std::filesystem::path(*environment.determinism_out) : default_output_root;

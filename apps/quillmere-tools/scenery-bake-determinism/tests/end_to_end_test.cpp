@@ -3,6 +3,7 @@
 // run files.
 
 #include <quillmere/test_support/files.hpp>
+#include <quillmere/test_support/test_world.hpp>
 #include <quillmere/worldgen/model_content.hpp>
 #include <quillmere/worldgen/profiles.hpp>
 #include <quillmere/worldgen/random.hpp>
@@ -60,13 +61,16 @@ protected:
 
     void write(const WorldBuilder& builder) const { ASSERT_TRUE(builder.write(world()).has_value()); }
 
-    // Runs the check with exactly these variables set (unset when nullopt).
+    // Runs the check with exactly these variables set (unset when nullopt),
+    // and the assignments in `more` ("NAME=value ...", already quoted).
     Outcome run(std::optional<std::string> portal_dat, std::optional<std::string> cell_dat,
-                std::optional<std::string> out_dir) const {
-        std::string command = "env -u QUILLMERE_PORTAL_DAT -u QUILLMERE_CELL_DAT -u QUILLMERE_DETERMINISM_OUT";
+                std::optional<std::string> out_dir, const std::string& more = "") const {
+        std::string command =
+            "env -u QUILLMERE_PORTAL_DAT -u QUILLMERE_CELL_DAT -u QUILLMERE_DETERMINISM_OUT -u QUILLMERE_MATH";
         if (portal_dat) command += " QUILLMERE_PORTAL_DAT=" + quote(*portal_dat);
         if (cell_dat) command += " QUILLMERE_CELL_DAT=" + quote(*cell_dat);
         if (out_dir) command += " QUILLMERE_DETERMINISM_OUT=" + quote(*out_dir);
+        if (!more.empty()) command += " " + more;
         command += " " + quote(SCENERY_BAKE_DETERMINISM_EXE) + " >" + quote((dir_ / "stdout").string()) + " 2>" +
                    quote((dir_ / "stderr").string());
         const int raw = std::system(command.c_str());
@@ -76,7 +80,19 @@ protected:
         outcome.stdout_text = slurp(dir_ / "stdout");
         return outcome;
     }
-    Outcome run() const { return run(portal().string(), cell().string(), out().string()); }
+    Outcome run(const std::string& more = "") const {
+        return run(portal().string(), cell().string(), out().string(), more);
+    }
+
+    // Run 1's files concatenated in landblock order.
+    std::string run1_text() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(out() / "run1")) files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::string all;
+        for (const auto& file : files) all += slurp(file);
+        return all;
+    }
 
     std::string banner() const {
         return "scenery-bake-determinism: portal=" + portal().string() + " cell=" + cell().string() + "\n";
@@ -267,26 +283,51 @@ TEST_F(CheckTest, EmptyOutputVariableMeansTheWorkingDirectory) {
     EXPECT_TRUE(fs::exists(cwd / "run2" / "0xAFBA.scenery.jsonl"));
 }
 
-// The placements of the demo world are pinned: any change of the baker, the
-// line format or the demo world shows up here as a deliberate change of the
-// golden values.
-TEST_F(CheckTest, DemoWorldMatchesTheGoldenDigest) {
+// The placements of the demo world are pinned in each math mode: any change
+// of the baker, the line format, the portable functions or the demo world
+// shows up here as a deliberate change of the golden values.
+TEST_F(CheckTest, DemoWorldMatchesTheGoldenDigestOfEachMathMode) {
     write(quillmere_worldgen::build_world(quillmere_worldgen::Profile::demo, 1));
-    ASSERT_EQ(run().status, 0);
-
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(out() / "run1")) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::string all;
-    for (const auto& file : files) all += slurp(file);
-
-    std::map<std::string, std::string> golden;
-    std::istringstream lines(slurp(SCENERY_BAKE_DETERMINISM_GOLDEN));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        const auto space = line.find(' ');
-        golden[line.substr(0, space)] = line.substr(space + 1);
+    const auto golden = test_world::golden();
+    struct Case {
+        std::string variables;
+        std::string prefix;  // of the golden keys
+    };
+    for (const Case& c : {Case{"", ""}, Case{"QUILLMERE_MATH=platform", ""}, Case{"QUILLMERE_MATH=portable", "portable-"}}) {
+        SCOPED_TRACE(c.variables);
+        fs::remove_all(out());
+        const Outcome outcome = run(c.variables);
+        ASSERT_EQ(outcome.status, 0) << outcome.stderr_text;
+        const std::string all = run1_text();
+        EXPECT_EQ(std::to_string(std::count(all.begin(), all.end(), '\n')), golden.at(c.prefix + "placements"));
+        EXPECT_EQ(sha256_hex(all), golden.at(c.prefix + "sha256"));
     }
-    EXPECT_EQ(std::to_string(std::count(all.begin(), all.end(), '\n')), golden["placements"]);
-    EXPECT_EQ(sha256_hex(all), golden["sha256"]);
+}
+
+// A C library that rounds its sines, cosines, arctangents and powers one
+// unit in the last place differently changes what platform mode bakes and
+// nothing of what portable mode bakes.
+TEST_F(CheckTest, PortableModeDoesNotReachTheCLibrarysMath) {
+#ifndef QUILLMERE_MATH_STAND_IN
+    GTEST_SKIP() << "no stand-in math library in a sanitized build";
+#else
+    write(quillmere_worldgen::build_world(quillmere_worldgen::Profile::demo, 1));
+    const auto golden = test_world::golden();
+    const std::string preload = "LD_PRELOAD=" + quote(QUILLMERE_MATH_STAND_IN);
+
+    ASSERT_EQ(run(preload + " QUILLMERE_MATH=portable").status, 0);
+    EXPECT_EQ(sha256_hex(run1_text()), golden.at("portable-sha256"));
+
+    fs::remove_all(out());
+    ASSERT_EQ(run(preload + " QUILLMERE_MATH=platform").status, 0);
+    EXPECT_NE(sha256_hex(run1_text()), golden.at("sha256"));
+#endif
+}
+
+TEST_F(CheckTest, AnUnknownMathModeIsAnErrorBeforeAnythingElse) {
+    const Outcome outcome = run("QUILLMERE_MATH=exact");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.stderr_text,
+              "Error: unknown math mode 'exact' (QUILLMERE_MATH): give platform or portable\n");
+    EXPECT_FALSE(fs::exists(out()));
 }

@@ -65,8 +65,9 @@ std::expected<void, ContextError> run_bake(const BakeRequest& request,
     }
 
     quillmere_tool_support::ProgressBar bar(progress_stream, "scenery-bake");
+    const auto progress = [&](std::size_t done, std::size_t total) { bar.update(done, total); };
     const auto totals = QM_TRY(bake_landblocks(world.region, world.portal, world.cell, landblocks, request.threads,
-                                               *sink, [&](std::size_t done, std::size_t total) { bar.update(done, total); }));
+                                               request.math_mode, *sink, progress));
     if (stream != nullptr) QM_TRY_VOID(stream->finish());
     bar.finish(summary(totals, bar.elapsed_seconds()));
     if (digest != nullptr) {

@@ -31,6 +31,7 @@ struct BakeRequest {
     ArchivePaths archives;
     LandblockSelection landblocks;
     unsigned threads = 1;
+    quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform;
     Output output;
 };
 

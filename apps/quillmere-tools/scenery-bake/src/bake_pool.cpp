@@ -137,6 +137,7 @@ std::expected<BakeTotals, ContextError> bake_landblocks(const quillmere_dat::fil
                                                         const quillmere_dat::FileSource& portal,
                                                         const quillmere_dat::FileSource& cell,
                                                         std::span<const std::uint16_t> landblocks, unsigned threads,
+                                                        quillmere_scenery_bake::math::MathMode math_mode,
                                                         LandblockSink& sink, const Progress& progress) {
     threads = std::max(threads, 1U);
     const std::size_t per_chunk = chunk_size(landblocks.size(), threads);
@@ -155,7 +156,7 @@ std::expected<BakeTotals, ContextError> bake_landblocks(const quillmere_dat::fil
 
     // One thread bakes and writes in turn, without a pool.
     if (workers <= 1) {
-        quillmere_world::LandblockBaker baker(region, portal, cell);
+        quillmere_world::LandblockBaker baker(region, portal, cell, math_mode);
         LandblockOutput output;
         std::string scratch;
         for (std::size_t i = 0; i < landblocks.size(); ++i) {
@@ -175,7 +176,7 @@ std::expected<BakeTotals, ContextError> bake_landblocks(const quillmere_dat::fil
         return {};
     };
     const auto work = [&] {
-        quillmere_world::LandblockBaker baker(region, portal, cell);
+        quillmere_world::LandblockBaker baker(region, portal, cell, math_mode);
         std::string scratch;
         for (std::size_t index = next_chunk++; index < chunks; index = next_chunk++) {
             if (!ring.wait_for_room(index)) return;

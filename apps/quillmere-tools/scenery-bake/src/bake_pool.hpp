@@ -4,6 +4,7 @@
 
 #include <quillmere/dat/file_source.hpp>
 #include <quillmere/dat/file_type/region.hpp>
+#include <quillmere/scenery_bake/math.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,7 @@ struct BakeTotals {
     std::size_t placements = 0;
 };
 
-// Bakes `landblocks` on `threads` workers and hands every landblock's output
+// Bakes `landblocks` with the math of `math_mode` on `threads` workers and hands every landblock's output
 // to `sink` in the order of `landblocks`, whatever order the workers finish
 // in, so the output is the same byte for byte for any thread count. Each
 // worker has its own scene and mesh caches; the two archives and the region
@@ -53,6 +54,7 @@ std::expected<BakeTotals, ContextError> bake_landblocks(const quillmere_dat::fil
                                                         const quillmere_dat::FileSource& portal,
                                                         const quillmere_dat::FileSource& cell,
                                                         std::span<const std::uint16_t> landblocks, unsigned threads,
+                                                        quillmere_scenery_bake::math::MathMode math_mode,
                                                         LandblockSink& sink, const Progress& progress = {});
 
 }  // namespace scenery_bake_tool

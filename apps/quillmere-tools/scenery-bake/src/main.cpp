@@ -2,6 +2,7 @@
 
 #include "bake_command.hpp"
 #include <quillmere/tool_support/command_line.hpp>
+#include <quillmere/world/math_selection.hpp>
 
 #include <unistd.h>
 
@@ -19,7 +20,9 @@ int main(int argc, char** argv) {
     unsigned threads = default_threads();
     std::string out;
     bool digest = false;
+    std::optional<std::string> math;
     add_world_options(app, archives, landblocks);
+    add_math_option(app, math);
     app.add_option("--threads", threads, "Worker threads, each with its own caches (default: every core)")
         ->check(CLI::Range(1U, 1024U))
         ->capture_default_str();
@@ -38,7 +41,11 @@ int main(int argc, char** argv) {
     auto selection = parse_landblocks(landblocks);
     if (!selection) return usage_error(app, selection.error());
 
-    const BakeRequest request{archives, *selection, threads,
+    const auto math_mode =
+        quillmere_world::choose_math_mode(math, quillmere_world::environment_value(quillmere_world::math_variable));
+    if (!math_mode) return usage_error(app, math_mode.error());
+
+    const BakeRequest request{archives, *selection, threads, *math_mode,
                               digest ? Output{Output::Kind::digest, {}} : Output::from_option(out)};
     const auto result = run_bake(request, quillmere_world::ArchiveEnvironment::from_process(), stdout,
                                  ::isatty(STDERR_FILENO) ? stderr : nullptr);

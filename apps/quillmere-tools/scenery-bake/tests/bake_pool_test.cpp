@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace scenery_bake_tool;
+using quillmere_scenery_bake::math::MathMode;
 using quillmere_test_support::sha256_hex;
 using quillmere_tool_support::resolve_landblocks;
 using quillmere_tool_support::WholeWorld;
@@ -50,7 +51,7 @@ protected:
 
     std::expected<BakeTotals, ContextError> bake(std::span<const std::uint16_t> landblocks, unsigned threads,
                                                  LandblockSink& sink, const Progress& progress = {}) {
-        return bake_landblocks(region_, *portal_, *cell_, landblocks, threads, sink, progress);
+        return bake_landblocks(region_, *portal_, *cell_, landblocks, threads, MathMode::platform, sink, progress);
     }
 
     std::optional<quillmere_dat::DatDatabase> portal_;

@@ -54,6 +54,33 @@ TEST(SceneryBake, DigestOfTheCheckSquareIsTheGoldenDigestForAnyThreadCount) {
     }
 }
 
+TEST(SceneryBake, TheMathModeComesFromTheCommandLineElseTheEnvironment) {
+    const auto golden = test_world::golden();
+    struct Case {
+        std::string environment;
+        std::string option;
+        std::string digest;
+    };
+    const std::vector<Case> cases = {
+        {"", "", golden.at("sha256")},
+        {"", "--math portable", golden.at("portable-sha256")},
+        {"QUILLMERE_MATH=portable", "", golden.at("portable-sha256")},
+        {"QUILLMERE_MATH=portable", "--math platform", golden.at("sha256")},
+        {"QUILLMERE_MATH=exact", "--math portable", golden.at("portable-sha256")},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = test_world::run_command(c.environment + " " + quote(SCENERY_BAKE_EXE) + " " +
+                                                        archives() + " --landblocks A3AE-AFBA --digest " + c.option);
+        EXPECT_EQ(outcome.status, 0) << c.environment << " " << c.option << ": " << outcome.stderr_text;
+        EXPECT_EQ(outcome.stdout_text, c.digest + "\n") << c.environment << " " << c.option;
+    }
+    const Outcome unknown = test_world::run_command("QUILLMERE_MATH=exact " + quote(SCENERY_BAKE_EXE) + " " +
+                                                    archives() + " --digest");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.stderr_text,
+              "Error: unknown math mode 'exact' (QUILLMERE_MATH): give platform or portable\n" + usage_hint);
+}
+
 TEST(SceneryBake, DirectoryFileAndStandardOutputHoldTheBytesTheDigestCovers) {
     const Outcome digest = bake(archives() + " --digest --threads 2");
     ASSERT_EQ(digest.status, 0) << digest.stderr_text;
@@ -108,6 +135,7 @@ TEST(SceneryBake, BadArgumentsAreUsageErrors) {
         {"--digest --threads 0", "Error: --threads: Value 0 not in range 1 to 1024\n"},
         {"--digest --out x", "Error: --out excludes --digest\n"},
         {"--digest --colour", "Error: The following argument was not expected: --colour\n"},
+        {"--digest --math exact", "Error: unknown math mode 'exact' (--math): give platform or portable\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = bake(archives() + " " + c.arguments);

@@ -4,6 +4,8 @@
 #include <quillmere/tool_support/command_line.hpp>
 #include "map_command.hpp"
 
+#include <quillmere/world/math_selection.hpp>
+
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -16,7 +18,9 @@ int main(int argc, char** argv) {
     std::string landblocks = "A3AE-AFBA";
     bool drops = false;
     std::filesystem::path out;
+    std::optional<std::string> math;
     add_world_options(app, archives, landblocks);
+    add_math_option(app, math);
     app.add_flag("--drops", drops, "Also draw the objects the baker dropped, coloured by the reason");
     app.add_option("--out", out, "The SVG file to write")->required();
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
@@ -24,7 +28,11 @@ int main(int argc, char** argv) {
     auto selection = parse_landblocks(landblocks);
     if (!selection) return usage_error(app, selection.error());
 
-    const scenery_map::MapRequest request{archives, *selection, landblocks, drops, out};
+    const auto math_mode =
+        quillmere_world::choose_math_mode(math, quillmere_world::environment_value(quillmere_world::math_variable));
+    if (!math_mode) return usage_error(app, math_mode.error());
+
+    const scenery_map::MapRequest request{archives, *selection, landblocks, drops, out, *math_mode};
     const auto result = scenery_map::run_map(request, quillmere_world::ArchiveEnvironment::from_process());
     if (!result) {
         std::fputs(result.error().report().c_str(), stderr);

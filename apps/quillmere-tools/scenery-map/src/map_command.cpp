@@ -42,7 +42,7 @@ std::expected<void, ContextError> run_map(const MapRequest& request,
                                             " (32 \u00D7 32) fit"));
     }
 
-    const std::string svg = render_svg(collect_map(world, landblocks, request.drops), request.caption);
+    const std::string svg = render_svg(collect_map(world, landblocks, request.drops, request.math_mode), request.caption);
 
     if (const auto parent = request.out.parent_path(); !parent.empty()) {
         std::error_code error;

@@ -22,6 +22,7 @@ struct MapRequest {
     std::string caption;  // how the landblocks were named
     bool drops = false;
     std::filesystem::path out;
+    quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform;
 };
 
 // Opens the world, bakes the landblocks and writes the map to `out`

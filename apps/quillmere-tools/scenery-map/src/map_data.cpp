@@ -39,9 +39,9 @@ private:
 
 }  // namespace
 
-MapData collect_map(const quillmere_world::World& world, std::span<const std::uint16_t> landblocks,
-                    bool with_drops) {
-    quillmere_world::LandblockBaker baker(world);
+MapData collect_map(const quillmere_world::World& world, std::span<const std::uint16_t> landblocks, bool with_drops,
+                    quillmere_scenery_bake::math::MathMode math_mode) {
+    quillmere_world::LandblockBaker baker(world, math_mode);
     Extents extents(baker.meshes());
 
     MapData map;

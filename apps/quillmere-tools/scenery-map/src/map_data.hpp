@@ -45,7 +45,8 @@ struct MapData {
 // Bakes `landblocks` as scenery-bake does (one thread, the check's caches)
 // and keeps what a map shows. With `with_drops` the baker's observer also
 // records every object it dropped, and why.
-[[nodiscard]] MapData collect_map(const quillmere_world::World& world, std::span<const std::uint16_t> landblocks,
-                                  bool with_drops);
+[[nodiscard]] MapData collect_map(
+    const quillmere_world::World& world, std::span<const std::uint16_t> landblocks, bool with_drops,
+    quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform);
 
 }  // namespace scenery_map

@@ -48,6 +48,14 @@ TEST(SceneryMapTool, DefaultsToTheCheckSquare) {
     EXPECT_NE(text.find(">A3AE<"), std::string::npos);
     EXPECT_NE(text.find(">AFBA<"), std::string::npos);
     EXPECT_EQ(text.find(">A3AD<"), std::string::npos);
+
+    // The variable chooses the math mode, as it does for every tool.
+    const Outcome portable =
+        test_world::run_command("QUILLMERE_MATH=portable " + quote(SCENERY_MAP_EXE) + " " + archives() + " --out " +
+                                quote(svg.string()));
+    ASSERT_EQ(portable.status, 0) << portable.stderr_text;
+    EXPECT_EQ(std::to_string(count_occurrences(test_world::slurp(svg), "class=\"placement\"")),
+              test_world::golden().at("portable-placements"));
 }
 
 TEST(SceneryMapTool, BadArgumentsAndFailuresAreReported) {
@@ -65,6 +73,8 @@ TEST(SceneryMapTool, BadArgumentsAndFailuresAreReported) {
          "Error: invalid landblocks 'A9B4-'\n\nCaused by:\n"
          "    '' is not a landblock id: expected 4 hexadecimal digits, e.g. A9B4\n" +
              hint},
+        {archives() + " --out x.svg --math exact", 2,
+         "Error: unknown math mode 'exact' (--math): give platform or portable\n" + hint},
         {archives() + " --out x.svg --landblocks 0000-FFFF", 1,
          "Error: too many landblocks for one map: 0000-FFFF spans 65536, at most 1024 (32 \u00D7 32) fit\n"},
         {archives() + " --out " + quote((plain / "map.svg").string()), 1,

@@ -4,6 +4,7 @@
 #include <quillmere/dat/file_type/region.hpp>
 #include <quillmere/dat/file_type/scene.hpp>
 #include <quillmere/dat/landblock/cell_landblock.hpp>
+#include <quillmere/scenery_bake/math.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -133,10 +134,12 @@ public:
 // the slope filter off (the check's mode) heights come from the triangle
 // model and slopes are not tested. `observer`, when given, hears about every
 // object of every scene reached; without one the baker does no extra work.
+// `math_mode` says where the sines, cosines, arctangents and powers come from.
 [[nodiscard]] std::vector<SceneryPlacement> bake_landblock_impl(
     const quillmere_dat::file_type::region::Region& region,
     const quillmere_dat::landblock::CellLandblock& landblock, std::uint32_t landblock_base_id,
     SceneLookup& scenes, MeshLookup& meshes, std::span<const Footprint> building_footprints,
-    bool slope_filter, ObjectObserver* observer = nullptr);
+    bool slope_filter, ObjectObserver* observer = nullptr,
+    math::MathMode math_mode = math::MathMode::platform);
 
 }  // namespace quillmere_scenery_bake

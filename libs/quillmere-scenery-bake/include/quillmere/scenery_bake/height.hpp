@@ -2,6 +2,7 @@
 
 #include <quillmere/dat/file_type/region.hpp>
 #include <quillmere/dat/landblock/cell_landblock.hpp>
+#include <quillmere/scenery_bake/math.hpp>
 
 #include <array>
 #include <cstdint>
@@ -35,7 +36,8 @@ inline constexpr float landblock_size = 192.0F;
 // Height by bilinear interpolation of the cell's corners.
 [[nodiscard]] float bilinear_height_from_grid(const HeightGrid& grid, float x, float y) noexcept;
 
-// Slope angle in radians at (x, y).
-[[nodiscard]] float slope_at(const HeightGrid& grid, float x, float y) noexcept;
+// Slope angle in radians at (x, y), its arctangent from `math_mode`.
+[[nodiscard]] float slope_at(const HeightGrid& grid, float x, float y,
+                             math::MathMode math_mode = math::MathMode::platform) noexcept;
 
 }  // namespace quillmere_scenery_bake::height

@@ -17,6 +17,9 @@ inline constexpr int exit_usage = 2;
 // read a world.
 void add_world_options(CLI::App& app, ArchivePaths& archives, std::string& landblocks);
 
+// --math platform|portable, for the tools that bake.
+void add_math_option(CLI::App& app, std::optional<std::string>& math);
+
 // Parses the command line. Nothing when the tool should go on; otherwise the
 // exit status: 0 after printing the help on standard output, exit_usage
 // after printing "Error: {problem}" and a hint on standard error.

@@ -29,26 +29,33 @@ struct LandblockBake {
 // Bakes `landblock` with the check's settings (slope filter off), reading
 // scenes and meshes through the given caches. Nothing when its terrain
 // record is missing or undecodable; a missing or undecodable object record
-// only means no building footprints. `observer` is handed to the baker.
+// only means no building footprints. `observer` is handed to the baker;
+// `math_mode` says where the footprints' and the baker's sines, cosines,
+// arctangents and powers come from.
 [[nodiscard]] std::optional<LandblockBake> bake_landblock(
     const quillmere_dat::file_type::region::Region& region, const quillmere_dat::FileSource& cell,
     std::uint16_t landblock, SceneCache& scenes, MeshCache& meshes,
-    quillmere_scenery_bake::ObjectObserver* observer = nullptr);
+    quillmere_scenery_bake::ObjectObserver* observer = nullptr,
+    quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform);
 
-// Bakes any landblock of a world in one call. It keeps a scene and a mesh
-// cache, so every scene and model is read and decoded once however many
-// landblocks it bakes; the archives and the region are only read, so
-// threads that each have a baker of their own may share one world.
+// Bakes any landblock of a world in one call, with the sines, cosines,
+// arctangents and powers of `math_mode` (the C library's by default). It
+// keeps a scene and a mesh cache, so every scene and model is read and
+// decoded once however many landblocks it bakes; the archives and the region
+// are only read, so threads that each have a baker of their own may share
+// one world.
 //
 //     auto world = quillmere_world::World::open(portal_path, cell_path);
 //     quillmere_world::LandblockBaker baker(*world);
 //     const std::string lines = baker.lines(0xA9B4);
 class LandblockBaker {
 public:
+    using MathMode = quillmere_scenery_bake::math::MathMode;
+
     LandblockBaker(const quillmere_dat::file_type::region::Region& region, const quillmere_dat::FileSource& portal,
-                   const quillmere_dat::FileSource& cell)
-        : region_(region), cell_(cell), scenes_(portal), meshes_(portal) {}
-    explicit LandblockBaker(const World& world);
+                   const quillmere_dat::FileSource& cell, MathMode math_mode = MathMode::platform)
+        : region_(region), cell_(cell), scenes_(portal), meshes_(portal), math_mode_(math_mode) {}
+    explicit LandblockBaker(const World& world, MathMode math_mode = MathMode::platform);
 
     LandblockBaker(const LandblockBaker&) = delete;
     LandblockBaker& operator=(const LandblockBaker&) = delete;
@@ -57,7 +64,7 @@ public:
     // terrain record is missing or undecodable.
     [[nodiscard]] std::optional<LandblockBake> bake(std::uint16_t landblock,
                                                     quillmere_scenery_bake::ObjectObserver* observer = nullptr) {
-        return bake_landblock(region_, cell_, landblock, scenes_, meshes_, observer);
+        return bake_landblock(region_, cell_, landblock, scenes_, meshes_, observer, math_mode_);
     }
 
     // Appends the landblock's file content to `out`: one placement line per
@@ -77,6 +84,7 @@ private:
     const quillmere_dat::FileSource& cell_;
     SceneCache scenes_;
     MeshCache meshes_;
+    MathMode math_mode_;
 };
 
 }  // namespace quillmere_world
