@@ -1,5 +1,10 @@
+#!/usr/bin/env python3
+"""Prints the constants of the portable math functions (python3 with mpmath):
+the bits of 2/pi, and double-double values (hi + lo, each rounded to nearest)
+of pi, 1/n!, atan(k/16), 1/(2k+1), log 2, log(1 + k/128) and 2^(j/64)."""
 import mpmath
 from mpmath import mp, mpf
+
 mp.prec = 600
 def dd(v):
     hi = float(v)
@@ -25,3 +30,13 @@ for k in range(17):
 print("// 1/(2k+1)")
 for k in range(10):
     a,b = dd(mpf(1)/(2*k+1)); print(2*k+1, "{%s, %s}," % (h(a), h(b)))
+a, b = dd(mpmath.log(2)); print("ln2 {%s, %s}" % (h(a), h(b)))
+a, b = dd(mpmath.log(2) / 64); print("ln2/64 {%s, %s}" % (h(a), h(b)))
+print("64/ln2", h(64 / mpmath.log(2)))
+print("sqrt2", h(mpmath.sqrt(2)))
+print("// log(1 + k/128), k = -38..53")
+for k in range(-38, 54):
+    a, b = dd(mpmath.log(1 + mpf(k) / 128)); print(k, "{%s, %s}," % (h(a), h(b)))
+print("// 2^(j/64)")
+for j in range(64):
+    a, b = dd(mpmath.power(2, mpf(j) / 64)); print(j, "{%s, %s}," % (h(a), h(b)))
