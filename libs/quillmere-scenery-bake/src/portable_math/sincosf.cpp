@@ -1,0 +1,237 @@
+// sin and cos in binary32, correctly rounded.
+//
+// Reduction: |x| = (k + f) * pi/2 with an integer k and f in [-1/2, 1/2),
+// computed exactly enough for every float by multiplying the integer
+// significand of x with a 160-bit window of the bits of 2/pi (Payne-Hanek in
+// integer arithmetic). Bits of 2/pi left of the window only add multiples of 4
+// to k; those right of it change k + f by less than 2^-134. f then holds at
+// least 94 correct bits even for the float nearest a multiple of pi/2.
+//
+// Fast path: r = f * pi/2 rounded to double (|r| <= pi/4, relative error
+// 2^-53 plus the reduction's), then Taylor polynomials of sin and cos in
+// double (truncation below 2^-58 relative). The propagated error of r is at
+// most 1.1 * 2^-53 for sin and 0.5 * 2^-53 for cos, the evaluation adds less
+// than 2^-51.5: in all below 2^-50 relative, checked against
+// fast_path_error (2^-47) by round_if_certain.
+//
+// Slow path, taken when the fast value is too close to a midpoint between two
+// floats (about once in 2^22 calls): the same polynomials to degree 27 in
+// double-double arithmetic from the double-double r, relative error below
+// 2^-95, far below the closest any float's sine or cosine comes to a
+// midpoint; sin and cos of a nonzero float are never exactly on one.
+#include "approximations.hpp"
+#include "double_double.hpp"
+
+#include <quillmere/scenery_bake/portable_math.hpp>
+
+#include <bit>
+#include <cstdint>
+
+namespace quillmere_scenery_bake::portable_math {
+namespace {
+
+using detail::DoubleDouble;
+
+// Bits of 2/pi after the binary point, preceded by one zero word so that a
+// window may start up to 32 bits before the point (for |x| below 2).
+constexpr std::uint32_t two_over_pi_bits[] = {
+    0x00000000, 0xa2f9836e, 0x4e441529, 0xfc2757d1, 0xf534ddc0, 0xdb629599, 0x3c439041,
+    0xfe5163ab, 0xdebbc561, 0xb7246e3a, 0x424dd2e0, 0x06492eea, 0x09d1921c, 0xfe1deb1c};
+
+constexpr DoubleDouble pi_over_2 = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
+
+// 1/n! as double-double, n = 0..27.
+constexpr DoubleDouble inverse_factorial[] = {
+    {0x1.0000000000000p+0, 0x0.0p+0},
+    {0x1.0000000000000p+0, 0x0.0p+0},
+    {0x1.0000000000000p-1, 0x0.0p+0},
+    {0x1.5555555555555p-3, 0x1.5555555555555p-57},
+    {0x1.5555555555555p-5, 0x1.5555555555555p-59},
+    {0x1.1111111111111p-7, 0x1.1111111111111p-63},
+    {0x1.6c16c16c16c17p-10, -0x1.f49f49f49f49fp-65},
+    {0x1.a01a01a01a01ap-13, 0x1.a01a01a01a01ap-73},
+    {0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76},
+    {0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73},
+    {0x1.27e4fb7789f5cp-22, 0x1.cbbc05b4fa99ap-76},
+    {0x1.ae64567f544e4p-26, -0x1.c062e06d1f209p-80},
+    {0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83},
+    {0x1.6124613a86d09p-33, 0x1.f28e0cc748ebep-87},
+    {0x1.93974a8c07c9dp-37, 0x1.05d6f8a2efd1fp-92},
+    {0x1.ae7f3e733b81fp-41, 0x1.1d8656b0ee8cbp-97},
+    {0x1.ae7f3e733b81fp-45, 0x1.1d8656b0ee8cbp-101},
+    {0x1.952c77030ad4ap-49, 0x1.ac981465ddc6cp-103},
+    {0x1.6827863b97d97p-53, 0x1.eec01221a8b0bp-107},
+    {0x1.2f49b46814157p-57, 0x1.2650f61dbdcb4p-112},
+    {0x1.e542ba4020225p-62, 0x1.ea72b4afe3c2fp-120},
+    {0x1.71b8ef6dcf572p-66, -0x1.d043ae40c4647p-120},
+    {0x1.0ce396db7f853p-70, -0x1.aebcdbd20331cp-124},
+    {0x1.761b41316381ap-75, -0x1.3423c7d91404fp-130},
+    {0x1.f2cf01972f578p-80, -0x1.9ada5fcc1ab14p-135},
+    {0x1.3f3ccdd165fa9p-84, -0x1.58ddadf344487p-139},
+    {0x1.88e85fc6a4e5ap-89, -0x1.71c37ebd16540p-143},
+    {0x1.d1ab1c2dccea3p-94, 0x1.054d0c78aea14p-149},
+};
+
+// |x| = (quadrant + r / (pi/2)) modulo 4 * (pi/2), |r| <= pi/4.
+struct Reduced {
+    unsigned quadrant;  // 0..3
+    DoubleDouble r;
+};
+
+// Reduction for finite |x| >= pi/4, given by its bits (sign bit clear).
+Reduced reduce(std::uint32_t abs_bits) noexcept {
+    // |x| = m * 2^e with an integer m < 2^24.
+    const std::uint32_t m = (abs_bits & 0x7FFFFF) | 0x800000;
+    const int e = static_cast<int>(abs_bits >> 23) - 150;
+    // Bit i of 2/pi (weight 2^-i) multiplies m * 2^e into a multiple of 4 when
+    // i <= e - 2, so the window starts at bit e - 1. With W = the 160 window
+    // bits as an integer, |x| * 2/pi = m * W * 2^-158 modulo 4: the product's
+    // top two bits (mod 2^160) are the quadrant, the other 158 the fraction.
+    // Bit i of 2/pi sits at position i + 31 of two_over_pi_bits (counting
+    // from the top of its first word), so the window starts at e + 30 >= 6.
+    const int first_bit = e + 30;
+    const int word = first_bit / 32;
+    const int shift = first_bit % 32;
+    std::uint32_t window[5];
+    for (int j = 0; j < 5; ++j) {
+        const std::uint64_t pair = (std::uint64_t{two_over_pi_bits[word + j]} << 32) |
+                                   two_over_pi_bits[word + j + 1];
+        window[j] = static_cast<std::uint32_t>(pair >> (32 - shift));
+    }
+    std::uint32_t product[5];
+    std::uint64_t carry = 0;
+    for (int j = 4; j >= 0; --j) {
+        const std::uint64_t t = std::uint64_t{m} * window[j] + carry;
+        product[j] = static_cast<std::uint32_t>(t);
+        carry = t >> 32;
+    }
+    unsigned quadrant = product[0] >> 30;
+    // The fraction as a 160-bit two's complement number scaled by 2^160, taken
+    // in [-1/2, 1/2): a fraction of 1/2 or more counts towards the next
+    // quadrant.
+    std::uint32_t fraction[5];
+    for (int j = 0; j < 5; ++j) {
+        fraction[j] = (product[j] << 2) | (j < 4 ? product[j + 1] >> 30 : 0);
+    }
+    const bool negative = (fraction[0] >> 31) != 0;
+    if (negative) {
+        quadrant = (quadrant + 1) & 3;
+        std::uint64_t borrow = 1;  // two's complement negation: ~v + 1
+        for (int j = 4; j >= 0; --j) {
+            const std::uint64_t t = std::uint64_t{static_cast<std::uint32_t>(~fraction[j])} + borrow;
+            fraction[j] = static_cast<std::uint32_t>(t);
+            borrow = t >> 32;
+        }
+    }
+    // Sum the words from the most significant down: each step is within
+    // 2^-104 of exact relative to the total.
+    DoubleDouble f = {0.0, 0.0};
+    for (int j = 0; j < 5; ++j) {
+        const double part = static_cast<double>(fraction[j]) * detail::power_of_two(-32 * (j + 1));
+        const DoubleDouble s = detail::two_sum(f.hi, part);
+        f = detail::fast_two_sum(s.hi, s.lo + f.lo);
+    }
+    DoubleDouble r = detail::dd_mul(f, pi_over_2);
+    if (negative) r = detail::dd_neg(r);
+    return {quadrant, r};
+}
+
+Reduced reduce_any(std::uint32_t abs_bits) noexcept {
+    if (abs_bits < 0x3F490FDB) {  // |x| < pi/4: nothing to reduce
+        return {0, {static_cast<double>(std::bit_cast<float>(abs_bits)), 0.0}};
+    }
+    return reduce(abs_bits);
+}
+
+// sin(r) and cos(r) for |r| <= pi/4 in double, Taylor polynomials to
+// degrees 17 and 18 (truncation below 2^-62 and 2^-63 relative).
+void sincos_kernel(double r, double* s, double* c) noexcept {
+    const auto coefficient = [](int n) { return inverse_factorial[n].hi; };
+    const double r2 = r * r;
+    double p = coefficient(17);
+    for (int n = 15; n >= 3; n -= 2) {
+        p = p * r2 + ((n / 2) % 2 != 0 ? -coefficient(n) : coefficient(n));
+    }
+    *s = r + r * (r2 * p);
+    double q = -coefficient(18);
+    for (int n = 16; n >= 2; n -= 2) {
+        q = q * r2 + ((n / 2) % 2 != 0 ? -coefficient(n) : coefficient(n));
+    }
+    *c = 1.0 + r2 * q;
+}
+
+// The same in double-double to degrees 27 and 26 (truncation below 2^-108).
+void sincos_kernel_accurate(DoubleDouble r, DoubleDouble* s, DoubleDouble* c) noexcept {
+    const auto coefficient = [](int n) {
+        return (n / 2) % 2 != 0 ? detail::dd_neg(inverse_factorial[n]) : inverse_factorial[n];
+    };
+    const DoubleDouble r2 = detail::dd_mul(r, r);
+    DoubleDouble p = coefficient(27);
+    for (int n = 25; n >= 1; n -= 2) p = detail::dd_add(detail::dd_mul(p, r2), coefficient(n));
+    *s = detail::dd_mul(r, p);
+    DoubleDouble q = coefficient(26);
+    for (int n = 24; n >= 0; n -= 2) q = detail::dd_add(detail::dd_mul(q, r2), coefficient(n));
+    *c = q;
+}
+
+// Puts sin and cos of quadrant * pi/2 + r in place, for their values s, c at
+// r: the quadrant turns (s, c) a quarter at a time.
+template <class T, class Neg>
+void place(unsigned quadrant, T s, T c, Neg neg, T* sin_out, T* cos_out) {
+    switch (quadrant) {
+        case 0: *sin_out = s; *cos_out = c; break;
+        case 1: *sin_out = c; *cos_out = neg(s); break;
+        case 2: *sin_out = neg(s); *cos_out = neg(c); break;
+        default: *sin_out = neg(c); *cos_out = s; break;
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+void sincos_approximation(float x, double* sin_out, double* cos_out) noexcept {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+    const Reduced reduced = reduce_any(bits & 0x7FFFFFFF);
+    double s = 0;
+    double c = 0;
+    sincos_kernel(reduced.r.hi, &s, &c);
+    place(reduced.quadrant, s, c, [](double v) { return -v; }, sin_out, cos_out);
+    if ((bits >> 31) != 0) *sin_out = -*sin_out;
+}
+
+}  // namespace detail
+
+void sincosf(float x, float* sin_out, float* cos_out) noexcept {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+    const std::uint32_t abs_bits = bits & 0x7FFFFFFF;
+    if (abs_bits >= 0x7F800000) {  // infinity or NaN
+        *sin_out = detail::canonical_nan_f;
+        *cos_out = detail::canonical_nan_f;
+        return;
+    }
+    const bool negative = (bits >> 31) != 0;
+    const Reduced reduced = reduce_any(abs_bits);
+    double s = 0;
+    double c = 0;
+    sincos_kernel(reduced.r.hi, &s, &c);
+    double sd = 0;
+    double cd = 0;
+    place(reduced.quadrant, s, c, [](double v) { return -v; }, &sd, &cd);
+    if (negative) sd = -sd;
+    const bool sin_done = detail::round_if_certain(sd, sin_out);
+    const bool cos_done = detail::round_if_certain(cd, cos_out);
+    if (sin_done && cos_done) return;
+
+    DoubleDouble s_acc{};
+    DoubleDouble c_acc{};
+    sincos_kernel_accurate(reduced.r, &s_acc, &c_acc);
+    DoubleDouble sin_acc{};
+    DoubleDouble cos_acc{};
+    place(reduced.quadrant, s_acc, c_acc, detail::dd_neg, &sin_acc, &cos_acc);
+    if (negative) sin_acc = detail::dd_neg(sin_acc);
+    if (!sin_done) *sin_out = detail::round_to_float(sin_acc);
+    if (!cos_done) *cos_out = detail::round_to_float(cos_acc);
+}
+
+}  // namespace quillmere_scenery_bake::portable_math

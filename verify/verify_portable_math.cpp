@@ -1,0 +1,596 @@
+// Checks the portable math functions against independent oracles.
+//
+//   quillmere-verify-portable-math [--only NAME[,NAME...]] [--samples N]
+//                                  [--pow-samples N] [--threads N]
+//   quillmere-verify-portable-math --bench [--calls N]
+//
+// sincosf (both results) and atanf run on all 2^32 inputs, atan2f and pow on
+// N samples each (10^9 by default) drawn from the baker's domains and from
+// the whole range, plus hand-picked hard cases. The oracle for the binary32
+// functions is LLVM's C library (correctly rounded); where it and the
+// portable function disagree, MPFR decides. pow is checked against MPFR's
+// pow rounded to binary64 (53 bits, binary64's exponent range, subnormals).
+// Results are compared bit for bit, any NaN equal to any NaN.
+//
+// Prints per function the inputs checked, the mismatches (with the first
+// few inputs), the oracle's own errors, how many inputs took the slow path
+// (for pow: were left to MPFR by the fast path),
+// the inputs whose fast approximation lay closest to a rounding boundary,
+// and the seconds taken. Exits 0 only when nothing mismatched.
+//
+// --bench prints the cost per call of each portable function and of the
+// system C library's function over the baker's domains.
+
+#include "approximations.hpp"
+#include "double_double.hpp"
+
+#include <quillmere/scenery_bake/portable_math.hpp>
+
+#include <mpfr.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern "C" {
+float oracle_sinf(float);
+float oracle_cosf(float);
+float oracle_atanf(float);
+float oracle_atan2f(float, float);
+}
+
+namespace pm = quillmere_scenery_bake::portable_math;
+namespace detail = quillmere_scenery_bake::portable_math::detail;
+
+namespace {
+
+std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+bool same(float a, float b) { return bits(a) == bits(b) || (a != a && b != b); }
+bool same(double a, double b) { return bits(a) == bits(b) || (a != a && b != b); }
+
+// ------------------------------------------------------------ MPFR oracles
+
+using MpfrUnary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+// fn(x) rounded to nearest binary32, with binary32's range and subnormals.
+float mpfr_float(MpfrUnary fn, float x) {
+    mpfr_set_emin(-148);
+    mpfr_set_emax(128);
+    mpfr_t in;
+    mpfr_t out;
+    mpfr_init2(in, 24);
+    mpfr_init2(out, 24);
+    mpfr_set_flt(in, x, MPFR_RNDN);
+    int t = fn(out, in, MPFR_RNDN);
+    t = mpfr_subnormalize(out, t, MPFR_RNDN);
+    const float r = mpfr_get_flt(out, MPFR_RNDN);
+    mpfr_clear(in);
+    mpfr_clear(out);
+    return r;
+}
+
+float mpfr_atan2_float(float y, float x) {
+    mpfr_set_emin(-148);
+    mpfr_set_emax(128);
+    mpfr_t my;
+    mpfr_t mx;
+    mpfr_t out;
+    mpfr_init2(my, 24);
+    mpfr_init2(mx, 24);
+    mpfr_init2(out, 24);
+    mpfr_set_flt(my, y, MPFR_RNDN);
+    mpfr_set_flt(mx, x, MPFR_RNDN);
+    int t = mpfr_atan2(out, my, mx, MPFR_RNDN);
+    t = mpfr_subnormalize(out, t, MPFR_RNDN);
+    const float r = mpfr_get_flt(out, MPFR_RNDN);
+    mpfr_clear(my);
+    mpfr_clear(mx);
+    mpfr_clear(out);
+    return r;
+}
+
+double mpfr_pow_double(double x, double y) {
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_t mx;
+    mpfr_t my;
+    mpfr_t out;
+    mpfr_init2(mx, 53);
+    mpfr_init2(my, 53);
+    mpfr_init2(out, 53);
+    mpfr_set_d(mx, x, MPFR_RNDN);
+    mpfr_set_d(my, y, MPFR_RNDN);
+    int t = mpfr_pow(out, mx, my, MPFR_RNDN);
+    t = mpfr_subnormalize(out, t, MPFR_RNDN);
+    const double r = mpfr_get_d(out, MPFR_RNDN);
+    mpfr_clear(mx);
+    mpfr_clear(my);
+    mpfr_clear(out);
+    return r;
+}
+
+// ------------------------------------------------------------ bookkeeping
+
+// How far a double approximation lies from the nearest midpoint between two
+// floats, relative to its size: the smaller, the harder the input.
+double boundary_distance(double v) {
+    if (!(v == v) || v == 0) return 1.0;
+    const float f = static_cast<float>(v);
+    const double fd = static_cast<double>(f);
+    const std::uint32_t b = bits(f);
+    double best = 1.0;
+    for (const std::uint32_t nb : {b + 1, b - 1}) {
+        const float g = std::bit_cast<float>(nb);
+        if (!(g == g) || std::isinf(g)) continue;
+        const double mid = (fd + static_cast<double>(g)) * 0.5;
+        best = std::min(best, std::fabs(v - mid) / std::fabs(v));
+    }
+    return best;
+}
+
+struct Hard {
+    double distance;
+    std::string text;
+};
+
+constexpr std::size_t hard_kept = 6;
+constexpr std::size_t mismatches_kept = 5;
+
+// Findings of one function, merged from every thread.
+struct Report {
+    std::string name;
+    std::uint64_t checked = 0;
+    std::uint64_t mismatches = 0;
+    std::uint64_t oracle_errors = 0;
+    std::uint64_t slow_path = 0;
+    std::vector<std::string> first_mismatches;
+    std::vector<Hard> hardest;
+    double seconds = 0;
+
+    void merge(const Report& other) {
+        checked += other.checked;
+        mismatches += other.mismatches;
+        oracle_errors += other.oracle_errors;
+        slow_path += other.slow_path;
+        for (const auto& m : other.first_mismatches) {
+            if (first_mismatches.size() < mismatches_kept) first_mismatches.push_back(m);
+        }
+        for (const auto& h : other.hardest) note_hard(h.distance, [&] { return h.text; });
+    }
+
+    template <class MakeText>
+    void note_hard(double distance, MakeText make_text) {
+        if (hardest.size() == hard_kept && distance >= hardest.back().distance) return;
+        hardest.push_back({distance, make_text()});
+        std::sort(hardest.begin(), hardest.end(),
+                  [](const Hard& a, const Hard& b) { return a.distance < b.distance; });
+        if (hardest.size() > hard_kept) hardest.pop_back();
+    }
+
+    void mismatch(const std::string& text) {
+        ++mismatches;
+        if (first_mismatches.size() < mismatches_kept) first_mismatches.push_back(text);
+    }
+
+    void print() const {
+        std::printf("%s: %llu inputs checked, %llu mismatches, %llu oracle errors, %llu slow path, %.1f s\n",
+                    name.c_str(), static_cast<unsigned long long>(checked),
+                    static_cast<unsigned long long>(mismatches),
+                    static_cast<unsigned long long>(oracle_errors),
+                    static_cast<unsigned long long>(slow_path), seconds);
+        for (const auto& m : first_mismatches) std::printf("  mismatch: %s\n", m.c_str());
+        for (const auto& h : hardest) {
+            std::printf("  near a boundary (2^%.1f): %s\n", std::log2(h.distance), h.text.c_str());
+        }
+        std::fflush(stdout);
+    }
+};
+
+std::string hex32(std::uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", v);
+    return buf;
+}
+
+std::string hex64(std::uint64_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%016llX", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+// Runs work(chunk, report) for chunks 0..chunks-1 on `threads` threads and
+// returns the merged report with the wall-clock time.
+Report run_parallel(const std::string& name, std::uint64_t chunks, unsigned threads,
+                    const std::function<void(std::uint64_t, Report&)>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<std::uint64_t> next{0};
+    std::mutex merge_lock;
+    Report total;
+    total.name = name;
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back([&] {
+            Report mine;
+            for (std::uint64_t c = next++; c < chunks; c = next++) work(c, mine);
+            const std::lock_guard<std::mutex> lock(merge_lock);
+            total.merge(mine);
+        });
+    }
+    for (auto& th : pool) th.join();
+    total.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return total;
+}
+
+// A small fast generator; each chunk of samples is seeded by its index, so
+// the samples do not depend on the number of threads.
+struct SplitMix {
+    std::uint64_t state;
+    std::uint64_t next() {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
+};
+
+constexpr std::uint64_t exhaustive_chunk = std::uint64_t{1} << 22;  // 1024 chunks of 2^32
+
+// ------------------------------------------------------------ sincosf
+
+Report verify_sincosf(unsigned threads) {
+    return run_parallel("sincosf", (std::uint64_t{1} << 32) / exhaustive_chunk, threads,
+                        [](std::uint64_t chunk, Report& r) {
+        const std::uint64_t begin = chunk * exhaustive_chunk;
+        for (std::uint64_t i = begin; i < begin + exhaustive_chunk; ++i) {
+            const float x = std::bit_cast<float>(static_cast<std::uint32_t>(i));
+            float s = 0;
+            float c = 0;
+            pm::sincosf(x, &s, &c);
+            const float os = oracle_sinf(x);
+            const float oc = oracle_cosf(x);
+            ++r.checked;
+            if (!same(s, os)) {
+                const float m = mpfr_float(mpfr_sin, x);
+                if (!same(s, m)) r.mismatch("sin " + hex32(bits(x)) + " gave " + hex32(bits(s)) + " want " + hex32(bits(m)));
+                if (!same(os, m)) ++r.oracle_errors;
+            }
+            if (!same(c, oc)) {
+                const float m = mpfr_float(mpfr_cos, x);
+                if (!same(c, m)) r.mismatch("cos " + hex32(bits(x)) + " gave " + hex32(bits(c)) + " want " + hex32(bits(m)));
+                if (!same(oc, m)) ++r.oracle_errors;
+            }
+            if (std::isfinite(x)) {
+                double sd = 0;
+                double cd = 0;
+                detail::sincos_approximation(x, &sd, &cd);
+                float ignored = 0;
+                if (!detail::round_if_certain(sd, &ignored) || !detail::round_if_certain(cd, &ignored)) ++r.slow_path;
+                r.note_hard(boundary_distance(sd), [&] { return "sin " + hex32(bits(x)) + " -> " + hex32(bits(s)); });
+                r.note_hard(boundary_distance(cd), [&] { return "cos " + hex32(bits(x)) + " -> " + hex32(bits(c)); });
+            }
+        }
+    });
+}
+
+// ------------------------------------------------------------ atanf
+
+Report verify_atanf(unsigned threads) {
+    return run_parallel("atanf", (std::uint64_t{1} << 32) / exhaustive_chunk, threads,
+                        [](std::uint64_t chunk, Report& r) {
+        const std::uint64_t begin = chunk * exhaustive_chunk;
+        for (std::uint64_t i = begin; i < begin + exhaustive_chunk; ++i) {
+            const float x = std::bit_cast<float>(static_cast<std::uint32_t>(i));
+            const float a = pm::atanf(x);
+            const float o = oracle_atanf(x);
+            ++r.checked;
+            if (!same(a, o)) {
+                const float m = mpfr_float(mpfr_atan, x);
+                if (!same(a, m)) r.mismatch(hex32(bits(x)) + " gave " + hex32(bits(a)) + " want " + hex32(bits(m)));
+                if (!same(o, m)) ++r.oracle_errors;
+            }
+            if (std::isfinite(x)) {
+                const double ad = detail::atan_approximation(x);
+                float ignored = 0;
+                if (!detail::round_if_certain(ad, &ignored)) ++r.slow_path;
+                r.note_hard(boundary_distance(ad), [&] { return hex32(bits(x)) + " -> " + hex32(bits(a)); });
+            }
+        }
+    });
+}
+
+// ------------------------------------------------------------ atan2f
+
+constexpr std::uint32_t special_floats[] = {
+    0x00000000, 0x80000000, 0x7F800000, 0xFF800000, 0x7FC00000, 0xFFC00001, 0x7F800001,
+    0x00000001, 0x80000001, 0x007FFFFF, 0x00800000, 0x80800000, 0x7F7FFFFF, 0xFF7FFFFF,
+    0x3F800000, 0xBF800000, 0x3F000000, 0x40490FDB, 0x3D000000, 0x3D000001, 0x3CFFFFFF,
+    0x33800000, 0x4B800000, 0x3F7FFFFF, 0x3F800001};
+
+void check_atan2(float y, float x, Report& r) {
+    const float a = pm::atan2f(y, x);
+    const float o = oracle_atan2f(y, x);
+    ++r.checked;
+    if (!same(a, o)) {
+        const float m = mpfr_atan2_float(y, x);
+        if (!same(a, m)) {
+            r.mismatch("y=" + hex32(bits(y)) + " x=" + hex32(bits(x)) + " gave " + hex32(bits(a)) + " want " + hex32(bits(m)));
+        }
+        if (!same(o, m)) ++r.oracle_errors;
+    }
+    if (std::isfinite(x) && std::isfinite(y) && (x != 0 || y != 0)) {
+        const double ad = detail::atan2_approximation(y, x);
+        float ignored = 0;
+        if (!detail::round_if_certain(ad, &ignored)) ++r.slow_path;
+        r.note_hard(boundary_distance(ad),
+                    [&] { return "y=" + hex32(bits(y)) + " x=" + hex32(bits(x)) + " -> " + hex32(bits(a)); });
+    }
+}
+
+// One sample: quaternion-like components in [-1, 1], any two floats, or two
+// floats of nearby exponents (ratios near every table point).
+void atan2_sample(SplitMix& g, Report& r) {
+    const std::uint64_t kind = g.next() % 3;
+    if (kind == 0) {
+        const float y = static_cast<float>(g.unit() * 2.0 - 1.0);
+        const float x = static_cast<float>(g.unit() * 2.0 - 1.0);
+        check_atan2(y, x, r);
+    } else if (kind == 1) {
+        const std::uint64_t b = g.next();
+        check_atan2(std::bit_cast<float>(static_cast<std::uint32_t>(b)), std::bit_cast<float>(static_cast<std::uint32_t>(b >> 32)), r);
+    } else {
+        const std::uint64_t b = g.next();
+        const std::uint32_t y = static_cast<std::uint32_t>(b);
+        const std::int64_t shift = static_cast<std::int64_t>((b >> 32) % 13) - 6;
+        std::uint32_t x = static_cast<std::uint32_t>(b >> 40) & 0x807FFFFF;
+        const std::int64_t ye = static_cast<std::int64_t>((y >> 23) & 0xFF);
+        const std::int64_t xe = std::clamp<std::int64_t>(ye + shift, 0, 254);
+        x |= static_cast<std::uint32_t>(xe) << 23;
+        check_atan2(std::bit_cast<float>(y), std::bit_cast<float>(x), r);
+    }
+}
+
+constexpr std::uint64_t sample_chunk = std::uint64_t{1} << 20;
+
+Report verify_atan2f(std::uint64_t samples, unsigned threads) {
+    Report hard_cases = run_parallel("atan2f", 1, 1, [](std::uint64_t, Report& r) {
+        for (const std::uint32_t y : special_floats) {
+            for (const std::uint32_t x : special_floats) check_atan2(std::bit_cast<float>(y), std::bit_cast<float>(x), r);
+        }
+    });
+    const std::uint64_t chunks = (samples + sample_chunk - 1) / sample_chunk;
+    Report total = run_parallel("atan2f", chunks, threads, [samples](std::uint64_t chunk, Report& r) {
+        SplitMix g{chunk * 0x632BE59BD9B4E019ULL + 1};
+        const std::uint64_t end = std::min(samples, (chunk + 1) * sample_chunk);
+        for (std::uint64_t i = chunk * sample_chunk; i < end; ++i) atan2_sample(g, r);
+    });
+    const double seconds = total.seconds + hard_cases.seconds;
+    total.merge(hard_cases);
+    total.seconds = seconds;
+    return total;
+}
+
+// ------------------------------------------------------------ pow
+
+void check_pow(double x, double y, Report& r) {
+    const double p = pm::pow(x, y);
+    const double m = mpfr_pow_double(x, y);
+    ++r.checked;
+    double fast = 0;
+    if (!detail::pow_fast_path(x, y, &fast)) ++r.slow_path;
+    if (!same(p, m)) r.mismatch("x=" + hex64(bits(x)) + " y=" + hex64(bits(y)) + " gave " + hex64(bits(p)) + " want " + hex64(bits(m)));
+}
+
+// The baker's step: y = h * 0x3DEFFFFFF79322D5 for a 32-bit h, in [0, 1).
+double baker_exponent(std::uint32_t h) {
+    return static_cast<double>(h) * std::bit_cast<double>(std::uint64_t{0x3DEFFFFFF79322D5});
+}
+
+std::vector<std::pair<double, double>> pow_hard_cases() {
+    std::vector<std::pair<double, double>> cases;
+    const double d[] = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 2.0, -2.0, 3.0, -3.0, 0.1,
+                        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min(),
+                        -std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                        std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                        1.0 + 0x1p-52, 1.0 - 0x1p-53, 1023.0, 1024.0, -1074.0, -1075.0, 1e300, 1e-300};
+    for (const double x : d) {
+        for (const double y : d) cases.emplace_back(x, y);
+    }
+    // Exact results and exact ties: squares of 27-bit numbers (the product
+    // of (2^27 - 1)^2 needs 54 bits: a tie), square roots of squares, powers
+    // of two at the ends of the range, subnormal results.
+    for (std::uint64_t m = (1u << 27) - 64; m < (1u << 27); ++m) {
+        const double x = static_cast<double>(m) * 0x1p-27;
+        cases.emplace_back(x, 2.0);
+        cases.emplace_back(x * x, 0.5);
+        cases.emplace_back(-x, 3.0);
+    }
+    for (int e = -1080; e <= 1030; ++e) {
+        cases.emplace_back(2.0, static_cast<double>(e));
+        cases.emplace_back(2.0, static_cast<double>(e) + 0.5);
+        cases.emplace_back(0.5, static_cast<double>(e));
+        cases.emplace_back(-2.0, static_cast<double>(e));
+    }
+    for (int i = 1; i <= 64; ++i) {
+        cases.emplace_back(4.0, 0.5);
+        cases.emplace_back(static_cast<double>(i * i), 0.5);
+        cases.emplace_back(static_cast<double>(i), 10.0);
+        cases.emplace_back(3.0 * 0x1p-540, static_cast<double>(i) * 0.5);
+        cases.emplace_back(1.0 + static_cast<double>(i) * 0x1p-52, 0x1p62);
+        cases.emplace_back(1.0 - static_cast<double>(i) * 0x1p-53, 0x1p62);
+    }
+    for (std::uint32_t h : {0u, 1u, 2u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+        for (const double x : {0.5, 1.0, 2.0, 4.0, 1.5, 0.75}) cases.emplace_back(x, baker_exponent(h));
+    }
+    return cases;
+}
+
+// One sample: the baker's ratio and step, any two doubles, a moderate
+// exponent of any double, or a base near 1 with a large exponent.
+void pow_sample(SplitMix& g, Report& r) {
+    const std::uint64_t kind = g.next() % 4;
+    if (kind == 0) {
+        const float high = static_cast<float>(0.25 + g.unit() * 7.75);
+        const float low = static_cast<float>(0.25 + g.unit() * 7.75);
+        const double x = static_cast<double>(std::max(high, low)) / static_cast<double>(std::min(high, low));
+        check_pow(x, baker_exponent(static_cast<std::uint32_t>(g.next())), r);
+    } else if (kind == 1) {
+        check_pow(std::bit_cast<double>(g.next()), std::bit_cast<double>(g.next()), r);
+    } else if (kind == 2) {
+        check_pow(std::bit_cast<double>(g.next()), (g.unit() * 2.0 - 1.0) * 64.0, r);
+    } else {
+        const double x = 1.0 + (g.unit() * 2.0 - 1.0) * 0x1p-20;
+        check_pow(x, (g.unit() * 2.0 - 1.0) * 0x1p30, r);
+    }
+}
+
+Report verify_pow(std::uint64_t samples, unsigned threads) {
+    const auto cases = pow_hard_cases();
+    Report hard_cases = run_parallel("pow", 1, 1, [&cases](std::uint64_t, Report& r) {
+        for (const auto& [x, y] : cases) check_pow(x, y, r);
+    });
+    const std::uint64_t chunks = (samples + sample_chunk - 1) / sample_chunk;
+    Report total = run_parallel("pow", chunks, threads, [samples](std::uint64_t chunk, Report& r) {
+        SplitMix g{chunk * 0x2545F4914F6CDD1DULL + 7};
+        const std::uint64_t end = std::min(samples, (chunk + 1) * sample_chunk);
+        for (std::uint64_t i = chunk * sample_chunk; i < end; ++i) pow_sample(g, r);
+    });
+    const double seconds = total.seconds + hard_cases.seconds;
+    total.merge(hard_cases);
+    total.seconds = seconds;
+    return total;
+}
+
+// ------------------------------------------------------------ bench
+
+// Nanoseconds per call of fn over the inputs, best of three passes.
+template <class Fn>
+double time_per_call(std::size_t count, Fn fn) {
+    double best = 1e300;
+    for (int pass = 0; pass < 3; ++pass) {
+        const auto start = std::chrono::steady_clock::now();
+        std::uint64_t sink = 0;
+        for (std::size_t i = 0; i < count; ++i) sink += fn(i);
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        if (sink == 42) std::printf(" ");  // keeps the results alive
+        best = std::min(best, ns / static_cast<double>(count));
+    }
+    return best;
+}
+
+int bench(std::size_t calls) {
+    SplitMix g{12345};
+    std::vector<float> angles(calls);
+    std::vector<float> ys(calls);
+    std::vector<float> xs(calls);
+    std::vector<double> bases(calls);
+    std::vector<double> exponents(calls);
+    for (std::size_t i = 0; i < calls; ++i) {
+        angles[i] = static_cast<float>(g.unit() * 6.283185307179586 * 4.0);  // headings scaled, up to 8 pi
+        ys[i] = static_cast<float>(g.unit() * 2.0 - 1.0);
+        xs[i] = static_cast<float>(g.unit() * 2.0 - 1.0);
+        bases[i] = 0.5 + g.unit() * 3.5;
+        exponents[i] = baker_exponent(static_cast<std::uint32_t>(g.next()));
+    }
+    std::printf("cost per call over %zu inputs of the baker's domains (ns, best of 3 passes):\n", calls);
+    const auto row = [](const char* name, double portable, double system) {
+        std::printf("  %-8s portable %7.1f   C library %7.1f   ratio %.1f\n", name, portable, system, portable / system);
+    };
+    row("sincosf",
+        time_per_call(calls, [&](std::size_t i) {
+            float s = 0;
+            float c = 0;
+            pm::sincosf(angles[i], &s, &c);
+            return bits(s) ^ bits(c);
+        }),
+        time_per_call(calls, [&](std::size_t i) {
+            float s = 0;
+            float c = 0;
+            ::sincosf(angles[i], &s, &c);
+            return bits(s) ^ bits(c);
+        }));
+    row("atanf", time_per_call(calls, [&](std::size_t i) { return bits(pm::atanf(std::fabs(ys[i]) * 4.0f)); }),
+        time_per_call(calls, [&](std::size_t i) { return bits(::atanf(std::fabs(ys[i]) * 4.0f)); }));
+    row("atan2f", time_per_call(calls, [&](std::size_t i) { return bits(pm::atan2f(ys[i], xs[i])); }),
+        time_per_call(calls, [&](std::size_t i) { return bits(::atan2f(ys[i], xs[i])); }));
+    row("pow", time_per_call(calls, [&](std::size_t i) { return bits(pm::pow(bases[i], exponents[i])); }),
+        time_per_call(calls, [&](std::size_t i) { return bits(std::pow(bases[i], exponents[i])); }));
+    return 0;
+}
+
+std::uint64_t parse_count(const char* text) {
+    return static_cast<std::uint64_t>(std::strtod(text, nullptr));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::uint64_t samples = 1000000000;
+    std::uint64_t pow_samples = 0;  // 0: the same as --samples
+    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    std::string only = "sincosf,atanf,atan2f,pow";
+    bool run_bench = false;
+    std::size_t calls = 2000000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (a == "--samples" && has_value) {
+            samples = parse_count(argv[++i]);
+        } else if (a == "--pow-samples" && has_value) {
+            pow_samples = parse_count(argv[++i]);
+        } else if (a == "--threads" && has_value) {
+            threads = static_cast<unsigned>(std::max(1.0, std::strtod(argv[++i], nullptr)));
+        } else if (a == "--only" && has_value) {
+            only = argv[++i];
+        } else if (a == "--bench") {
+            run_bench = true;
+        } else if (a == "--calls" && has_value) {
+            calls = static_cast<std::size_t>(parse_count(argv[++i]));
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--only sincosf,atanf,atan2f,pow] [--samples N] [--pow-samples N] [--threads N]\n"
+                         "       %s --bench [--calls N]\n",
+                         argv[0], argv[0]);
+            return 2;
+        }
+    }
+    if (run_bench) return bench(calls);
+    if (mpfr_buildopt_tls_p() == 0) {
+        std::fprintf(stderr, "MPFR was built without thread-local state; the checks need it\n");
+        return 2;
+    }
+    if (pow_samples == 0) pow_samples = samples;
+    const auto wanted = [&only](std::string_view name) {
+        return ("," + only + ",").find("," + std::string(name) + ",") != std::string::npos;
+    };
+    std::printf("%u threads\n", threads);
+    std::fflush(stdout);
+    std::uint64_t mismatches = 0;
+    const auto run = [&](const Report& r) {
+        r.print();
+        mismatches += r.mismatches;
+    };
+    if (wanted("sincosf")) run(verify_sincosf(threads));
+    if (wanted("atanf")) run(verify_atanf(threads));
+    if (wanted("atan2f")) run(verify_atan2f(samples, threads));
+    if (wanted("pow")) run(verify_pow(pow_samples, threads));
+    std::printf("%s\n", mismatches == 0 ? "no mismatches" : "MISMATCHES FOUND");
+    return mismatches == 0 ? 0 : 1;
+}
