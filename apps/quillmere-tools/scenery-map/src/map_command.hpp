@@ -1,6 +1,7 @@
 #pragma once
 
 #include <quillmere/tool_support/landblock_selection.hpp>
+#include <quillmere/scenery_bake/math.hpp>
 #include <quillmere/tool_support/open_world.hpp>
 
 #include <cstddef>
