@@ -532,6 +532,12 @@ int bench(std::size_t calls) {
         time_per_call(calls, [&](std::size_t i) { return bits(::atan2f(ys[i], xs[i])); }));
     row("pow", time_per_call(calls, [&](std::size_t i) { return bits(pm::pow(bases[i], exponents[i])); }),
         time_per_call(calls, [&](std::size_t i) { return bits(std::pow(bases[i], exponents[i])); }));
+    std::size_t left_to_mpfr = 0;
+    for (std::size_t i = 0; i < calls; ++i) {
+        double ignored = 0;
+        if (!detail::pow_fast_path(bases[i], exponents[i], &ignored)) ++left_to_mpfr;
+    }
+    std::printf("  pow left to MPFR: %zu of %zu\n", left_to_mpfr, calls);
     return 0;
 }
 

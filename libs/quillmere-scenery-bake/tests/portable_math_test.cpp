@@ -97,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(KnownValues, PortableMathSinCos, testing::Values(
     SinCos{0x7F7FFFFF, 0xBF0599B3, 0x3F5A5F96},   // largest float
     SinCos{0xFF7FFFFF, 0x3F0599B3, 0x3F5A5F96}));
 
+// Inputs whose sine or cosine lies closest to a midpoint between two floats,
+// found by the exhaustive run: the fast path cannot decide them.
+INSTANTIATE_TEST_SUITE_P(ClosestToABoundary, PortableMathSinCos, testing::Values(
+    SinCos{0x59443C0A, 0x3F269965, 0x3F425F62},   // cos
+    SinCos{0xD9443C0A, 0xBF269965, 0x3F425F62},
+    SinCos{0x7A4B1A27, 0xBE2CBC24, 0x3F7C54DA},   // cos
+    SinCos{0x5922AA80, 0xBF587522, 0x3F08AEBF},   // cos
+    SinCos{0x46199998, 0xBEB1FA5D, 0xBF70090B})); // sin
+
 // ---------------------------------------------------------------- atanf
 
 class PortableMathAtan : public testing::TestWithParam<Unary> {};
@@ -120,6 +129,11 @@ INSTANTIATE_TEST_SUITE_P(KnownValues, PortableMathAtan, testing::Values(
     Unary{0xBF800000, 0xBF490FDB},
     Unary{0x7F7FFFFF, 0x3FC90FDB},   // largest float
     Unary{0x40000000, 0x3F8DB70D}));  // 2
+
+INSTANTIATE_TEST_SUITE_P(ClosestToABoundary, PortableMathAtan, testing::Values(
+    Unary{0x3D8D6B23, 0x3D8D31C3},
+    Unary{0xBD8D6B23, 0xBD8D31C3},
+    Unary{0x3B7C1BC9, 0x3B7C1B78}));
 
 // ---------------------------------------------------------------- atan2f
 
@@ -162,6 +176,12 @@ INSTANTIATE_TEST_SUITE_P(KnownValues, PortableMathAtan2, testing::Values(
     Binary32{0x00000001, 0xFF7FFFFF, pi},
     Binary32{0x7F7FFFFF, 0x00000001, pi_2},
     Binary32{0x00800000, 0x3F800000, 0x00800000}));    // smallest normal over 1
+
+INSTANTIATE_TEST_SUITE_P(ClosestToABoundary, PortableMathAtan2, testing::Values(
+    Binary32{0x00800000, 0x4B800000, pz},           // just below half the smallest subnormal
+    Binary32{0x80800000, 0x4B800000, nz},
+    Binary32{0x33800000, 0x3F7FFFFF, 0x33800001},
+    Binary32{0x00800000, 0x3CFFFFFF, 0x03000001}));
 
 // ---------------------------------------------------------------- pow
 
@@ -210,4 +230,10 @@ INSTANTIATE_TEST_SUITE_P(ExactAndRangeLimits, PortableMathPow, testing::Values(
     Binary64{dtwo, 0x4090000000000000, dpinf},                       // 2^1024 overflows
     Binary64{dminus_two, 0x408FF80000000000, 0xFFE0000000000000},    // (-2)^1023
     Binary64{0x4000000000000001, 0x408FF80000000000, 0x7FE00000000003FF}));  // (2+ulp)^1023
+
+// Exact ties: squares of 27-bit numbers that need 54 bits, rounded to even.
+INSTANTIATE_TEST_SUITE_P(Ties, PortableMathPow, testing::Values(
+    Binary64{0x3FEFFFFFFC000000, dtwo, 0x3FEFFFFFF8000000},    // (1 - 2^-27)^2
+    Binary64{0x3FEFFFFFF4000000, dtwo, 0x3FEFFFFFE8000004},    // ((2^27 - 3) 2^-27)^2
+    Binary64{0x1E48000000000000, dtwo, dpz}));                 // (3 2^-540)^2 = 0.14 of 2^-1074
 }  // namespace
