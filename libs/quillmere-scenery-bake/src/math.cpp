@@ -1,7 +1,4 @@
 #include <quillmere/scenery_bake/math.hpp>
-#include <quillmere/scenery_bake/portable_math.hpp>
-
-#include <cmath>
 
 namespace quillmere_scenery_bake::math {
 
@@ -13,28 +10,6 @@ std::optional<MathMode> parse_math_mode(std::string_view text) noexcept {
 
 std::string_view math_mode_name(MathMode mode) noexcept {
     return mode == MathMode::portable ? "portable" : "platform";
-}
-
-SinCos sincos(float x, MathMode mode) noexcept {
-    SinCos result{0.0F, 1.0F};
-    if (mode == MathMode::portable) {
-        portable_math::sincosf(x, &result.sin, &result.cos);
-    } else {
-        ::sincosf(x, &result.sin, &result.cos);
-    }
-    return result;
-}
-
-float atan2(float y, float x, MathMode mode) noexcept {
-    return mode == MathMode::portable ? portable_math::atan2f(y, x) : std::atan2(y, x);
-}
-
-float atan(float x, MathMode mode) noexcept {
-    return mode == MathMode::portable ? portable_math::atanf(x) : std::atan(x);
-}
-
-double pow(double x, double y, MathMode mode) noexcept {
-    return mode == MathMode::portable ? portable_math::pow(x, y) : std::pow(x, y);
 }
 
 }  // namespace quillmere_scenery_bake::math

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <quillmere/scenery_bake/portable_math.hpp>
+
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -31,13 +34,33 @@ struct SinCos {
     float cos;
 };
 
+// The four functions, inline so that platform mode calls the C library as
+// directly as a bake without modes would.
+
 // Sine and cosine of x, in binary32, computed together.
-[[nodiscard]] SinCos sincos(float x, MathMode mode) noexcept;
+[[nodiscard]] inline SinCos sincos(float x, MathMode mode) noexcept {
+    SinCos result{0.0F, 1.0F};
+    if (mode == MathMode::portable) {
+        portable_math::sincosf(x, &result.sin, &result.cos);
+    } else {
+        ::sincosf(x, &result.sin, &result.cos);
+    }
+    return result;
+}
+
 // Arctangent of y / x in binary32, in the quadrant of (x, y).
-[[nodiscard]] float atan2(float y, float x, MathMode mode) noexcept;
+[[nodiscard]] inline float atan2(float y, float x, MathMode mode) noexcept {
+    return mode == MathMode::portable ? portable_math::atan2f(y, x) : std::atan2(y, x);
+}
+
 // Arctangent of x in binary32.
-[[nodiscard]] float atan(float x, MathMode mode) noexcept;
+[[nodiscard]] inline float atan(float x, MathMode mode) noexcept {
+    return mode == MathMode::portable ? portable_math::atanf(x) : std::atan(x);
+}
+
 // x to the power y in binary64.
-[[nodiscard]] double pow(double x, double y, MathMode mode) noexcept;
+[[nodiscard]] inline double pow(double x, double y, MathMode mode) noexcept {
+    return mode == MathMode::portable ? portable_math::pow(x, y) : std::pow(x, y);
+}
 
 }  // namespace quillmere_scenery_bake::math
