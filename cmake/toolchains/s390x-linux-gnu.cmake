@@ -1,6 +1,7 @@
 # Cross build for s390x Linux with Debian's cross compiler
 # (g++-s390x-linux-gnu). Programs run under qemu-user (qemu-s390x).
-# Libraries come from the target's multiarch folders; the tools are linked
+# Libraries come from the target's multiarch folders as static archives
+# (scripts/install-cross-libraries.sh installs them), and the tools are linked
 # statically, so they run under the emulator without the target's loader.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
@@ -14,4 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# The portable math's MPFR and GMP, as the target's static archives.
+set(QUILLMERE_MPFR_LIBRARY /usr/lib/s390x-linux-gnu/libmpfr.a CACHE FILEPATH "")
+set(QUILLMERE_GMP_LIBRARY /usr/lib/s390x-linux-gnu/libgmp.a CACHE FILEPATH "")
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-s390x)

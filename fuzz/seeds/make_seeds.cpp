@@ -182,7 +182,8 @@ bool add_deep_trees(Corpora& corpora) {
 
 // Baker streams: the region, one landblock's terrain, one scene, the options
 // byte and sometimes a building footprint. Landblocks of the check's square
-// are paired with scenes in turn, with and without the slope filter.
+// are paired with scenes in turn, with and without the slope filter, in
+// either math mode.
 bool add_baker_streams(Corpora& corpora, const std::map<std::uint32_t, Bytes>& portal_files,
                        const std::map<std::uint32_t, Bytes>& cell_files) {
     const auto region = portal_files.find(ids::region);
@@ -207,7 +208,8 @@ bool add_baker_streams(Corpora& corpora, const std::map<std::uint32_t, Bytes>& p
         stream.write_bytes(region->second);
         stream.write_bytes(terrain);
         stream.write_bytes(*scenes[scene++ % scenes.size()]);
-        stream.write_u8(static_cast<std::uint8_t>(made % 2));  // the slope filter on every other stream
+        // The slope filter on every other stream, portable math on every other pair.
+        stream.write_u8(static_cast<std::uint8_t>((made % 2) | (made / 2 % 2) << 1));
         if (made % 3 == 0) {
             for (const float bound : {60.0F, 60.0F, 110.0F, 90.0F}) stream.write_f32(bound);
         }

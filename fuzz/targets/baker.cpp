@@ -1,7 +1,8 @@
 // The scenery baker on a fuzzed region, landblock terrain and scene. The
 // input is read as one stream: a region from the first byte, then a
 // landblock's terrain record, then a scene, then an options byte (bit 0: the
-// slope filter) and up to four building footprints of four floats each.
+// slope filter, bit 1: portable math) and up to four building footprints of
+// four floats each.
 // Every scene id the baker asks for is served the fuzzed scene; graphics
 // objects (0x01...) have a small fixed mesh, setups (0x02...) an empty one,
 // and other ids none.
@@ -119,7 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto scene = Scene::unpack(reader);
     if (!scene.has_value()) return 0;
 
-    const bool slope_filter = (reader.read_u8().value_or(0) & 0x1U) != 0;
+    const std::uint8_t options = reader.read_u8().value_or(0);
+    const bool slope_filter = (options & 0x1U) != 0;
+    const auto math_mode = (options & 0x2U) != 0 ? quillmere_scenery_bake::math::MathMode::portable
+                                                  : quillmere_scenery_bake::math::MathMode::platform;
     std::vector<Footprint> buildings;
     while (buildings.size() < max_footprints && reader.remaining() >= 16) {
         Footprint box;
@@ -135,11 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // asked of the lookups in the same order.
     Lookups plain_lookups(*scene);
     const auto placements = quillmere_scenery_bake::bake_landblock_impl(
-        *region, *landblock, base_id, plain_lookups, plain_lookups, buildings, slope_filter);
+        *region, *landblock, base_id, plain_lookups, plain_lookups, buildings, slope_filter, nullptr, math_mode);
     Lookups watched_lookups(*scene);
     Observer observer;
     const auto watched = quillmere_scenery_bake::bake_landblock_impl(
-        *region, *landblock, base_id, watched_lookups, watched_lookups, buildings, slope_filter, &observer);
+        *region, *landblock, base_id, watched_lookups, watched_lookups, buildings, slope_filter, &observer,
+        math_mode);
     if (!same_bits(placements, watched)) fail("placements change when the baker is watched");
     require(plain_lookups.asked() == watched_lookups.asked(), "lookups change when the baker is watched");
 
