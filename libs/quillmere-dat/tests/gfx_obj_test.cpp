@@ -466,11 +466,11 @@ TEST(GfxObjDeathTest, PartsTheFlagsLeaveOutAreRefused) {
     const std::vector<Case> cases = {
         {"physics polygons", GfxObj::has_drawing | GfxObj::has_degrade,
          [](GfxObj& o) { o.physics_polygons[1] = Polygon{}; }, "physics polygons or tree without"},
-        {"physics tree", 0, [](GfxObj& o) { o.physics_bsp = BspNode(BspLeaf{}); }, "physics polygons or tree without"},
+        {"physics tree", 0, [](GfxObj& o) { o.physics_bsp.emplace(); }, "physics polygons or tree without"},
         {"drawing polygons", GfxObj::has_physics, [](GfxObj& o) { o.polygons[1] = Polygon{}; },
          "drawing polygons or tree without"},
         {"drawing tree", GfxObj::has_physics | GfxObj::has_degrade,
-         [](GfxObj& o) { o.drawing_bsp = BspNode(BspLeaf{}); }, "drawing polygons or tree without"},
+         [](GfxObj& o) { o.drawing_bsp.emplace(); }, "drawing polygons or tree without"},
         {"degrade id", GfxObj::has_physics | GfxObj::has_drawing, [](GfxObj& o) { o.degrade_id = 0x11000001; },
          "degrade id without"},
     };
