@@ -24,6 +24,7 @@
 // exactly a midpoint between floats.
 #include "approximations.hpp"
 #include "double_double.hpp"
+#include "shared_constants.hpp"
 
 #include <quillmere/scenery_bake/portable_math.hpp>
 
@@ -34,10 +35,11 @@ namespace quillmere_scenery_bake::portable_math {
 namespace {
 
 using detail::DoubleDouble;
+using detail::inverse_odd;
+using detail::pi;
+using detail::pi_over_2;
 
 constexpr DoubleDouble zero = {0.0, 0.0};
-constexpr DoubleDouble pi_over_2 = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
-constexpr DoubleDouble pi = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
 
 // atan(k/16), k = 0..16.
 constexpr DoubleDouble atan_of_sixteenths[] = {
@@ -60,19 +62,6 @@ constexpr DoubleDouble atan_of_sixteenths[] = {
     {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
 };
 
-// 1/(2j+1), j = 0..9.
-constexpr DoubleDouble inverse_odd[] = {
-    {0x1.0000000000000p+0, 0x0.0p+0},
-    {0x1.5555555555555p-2, 0x1.5555555555555p-56},
-    {0x1.999999999999ap-3, -0x1.999999999999ap-57},
-    {0x1.2492492492492p-3, 0x1.2492492492492p-57},
-    {0x1.c71c71c71c71cp-4, 0x1.c71c71c71c71cp-58},
-    {0x1.745d1745d1746p-4, -0x1.745d1745d1746p-59},
-    {0x1.3b13b13b13b14p-4, -0x1.3b13b13b13b14p-58},
-    {0x1.1111111111111p-4, 0x1.1111111111111p-60},
-    {0x1.e1e1e1e1e1e1ep-5, 0x1.e1e1e1e1e1e1ep-61},
-    {0x1.af286bca1af28p-5, 0x1.af286bca1af28p-59},
-};
 
 // The angle of (x, y), finite and not both zero, as
 // sign * (base + sigma * atan(num / den)).

@@ -35,6 +35,7 @@
 // process see no change.
 #include "approximations.hpp"
 #include "double_double.hpp"
+#include "shared_constants.hpp"
 
 #include <quillmere/scenery_bake/portable_math.hpp>
 
@@ -47,6 +48,8 @@ namespace quillmere_scenery_bake::portable_math {
 namespace {
 
 using detail::DoubleDouble;
+using detail::inverse_factorial;
+using detail::inverse_odd;
 
 constexpr DoubleDouble ln2 = {0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 constexpr DoubleDouble ln2_over_64 = {0x1.62e42fefa39efp-7, 0x1.abc9e3b39803fp-62};
@@ -218,33 +221,7 @@ constexpr DoubleDouble exp2_table[] = {
     {0x1.fa7c1819e90d8p+0, 0x1.74853f3a5931ep-55},
 };
 
-// 1/(2j+1), j = 0..7.
-constexpr DoubleDouble inverse_odd[] = {
-    {0x1.0000000000000p+0, 0x0.0p+0},
-    {0x1.5555555555555p-2, 0x1.5555555555555p-56},
-    {0x1.999999999999ap-3, -0x1.999999999999ap-57},
-    {0x1.2492492492492p-3, 0x1.2492492492492p-57},
-    {0x1.c71c71c71c71cp-4, 0x1.c71c71c71c71cp-58},
-    {0x1.745d1745d1746p-4, -0x1.745d1745d1746p-59},
-    {0x1.3b13b13b13b14p-4, -0x1.3b13b13b13b14p-58},
-    {0x1.1111111111111p-4, 0x1.1111111111111p-60},
-};
 
-// 1/n!, n = 0..11.
-constexpr DoubleDouble inverse_factorial[] = {
-    {0x1.0000000000000p+0, 0x0.0p+0},
-    {0x1.0000000000000p+0, 0x0.0p+0},
-    {0x1.0000000000000p-1, 0x0.0p+0},
-    {0x1.5555555555555p-3, 0x1.5555555555555p-57},
-    {0x1.5555555555555p-5, 0x1.5555555555555p-59},
-    {0x1.1111111111111p-7, 0x1.1111111111111p-63},
-    {0x1.6c16c16c16c17p-10, -0x1.f49f49f49f49fp-65},
-    {0x1.a01a01a01a01ap-13, 0x1.a01a01a01a01ap-73},
-    {0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76},
-    {0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73},
-    {0x1.27e4fb7789f5cp-22, 0x1.cbbc05b4fa99ap-76},
-    {0x1.ae64567f544e4p-26, -0x1.c062e06d1f209p-80},
-};
 
 // log x for finite x > 0.
 DoubleDouble log_dd(double x) noexcept {
