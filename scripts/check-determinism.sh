@@ -32,7 +32,7 @@ no_fma_libm=glibc.cpu.hwcaps=-AVX2,-FMA
 asan_dir=build/det-asan
 [[ -f build/asan/CMakeCache.txt ]] && asan_dir=build/asan
 
-# name | build folder | compiler, or toolchain:FILE for a cross build | CMAKE_CXX_FLAGS | environment of the runs
+# name | build folder | compiler, or cross:TRIPLET for a cross build | CMAKE_CXX_FLAGS | environment of the runs
 configurations=(
   "gcc-O0|build/det-gcc-O0|g++|-O0|"
   "gcc-O2|build/det-gcc-O2|g++|-O2|"
@@ -40,8 +40,8 @@ configurations=(
   "clang-O2|build/det-clang-O2|clang++-19|-O2|"
   "asan|$asan_dir||asan|ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
   "gcc-O2-libm-without-FMA|build/det-gcc-O2|g++|-O2|GLIBC_TUNABLES=$no_fma_libm"
-  "aarch64|build/det-aarch64|toolchain:cmake/toolchains/aarch64-linux-gnu.cmake|-O2|"
-  "s390x|build/det-s390x|toolchain:cmake/toolchains/s390x-linux-gnu.cmake|-O2|"
+  "aarch64|build/det-aarch64|cross:aarch64-linux-gnu|-O2|"
+  "s390x|build/det-s390x|cross:s390x-linux-gnu|-O2|"
 )
 
 cpu_has() { grep -qw "$1" /proc/cpuinfo; }
@@ -69,10 +69,11 @@ build_tools() {  # build folder, compiler, flags; output in build/det-logs
     if [[ ! -f $dir/CMakeCache.txt ]]; then
       cmake --preset asan -B "$dir" -DQUILLMERE_BUILD_TESTS=OFF >"$log" 2>&1 || { tail -n 40 "$log" >&2; return 1; }
     fi
-  elif [[ $compiler == toolchain:* ]]; then
+  elif [[ $compiler == cross:* ]]; then
     # Only the world generator and the check are built: the other tools are
     # configured against the host's libraries and never built.
-    cmake -S . -B "$dir" --toolchain "${compiler#toolchain:}" -DCMAKE_BUILD_TYPE=None \
+    cmake -S . -B "$dir" --toolchain cmake/toolchains/debian-cross.cmake \
+      -DQUILLMERE_CROSS_TRIPLET="${compiler#cross:}" -DCMAKE_BUILD_TYPE=None \
       -DCMAKE_CXX_FLAGS="$flags" -DQUILLMERE_BUILD_TESTS=OFF -DQUILLMERE_WARNINGS_AS_ERRORS=OFF \
       >"$log" 2>&1 || { tail -n 40 "$log" >&2; return 1; }
   else
@@ -120,7 +121,7 @@ for entry in "${configurations[@]}"; do
   if [[ $flags == asan ]]; then
     echo "check-determinism: building $name (asan preset, $dir)" >&2
   else
-    echo "check-determinism: building $name (${compiler#toolchain:} $flags, $dir)" >&2
+    echo "check-determinism: building $name ($compiler $flags, $dir)" >&2
   fi
   if ! build_tools "$dir" "$compiler" "$flags"; then
     rows+=("$name|both|-|-|NO: build failed (log: build/det-logs/${dir##*/}.log)")
@@ -130,7 +131,10 @@ for entry in "${configurations[@]}"; do
   bin=$dir/apps/quillmere-tools
   # A cross build runs under the emulator of its architecture.
   runner=()
-  [[ $compiler == toolchain:* ]] && runner=("qemu-$(awk '$1 == "set(CMAKE_SYSTEM_PROCESSOR" { sub(/\)/, "", $2); print $2 }' "${compiler#toolchain:}")")
+  if [[ $compiler == cross:* ]]; then
+    triplet=${compiler#cross:}
+    runner=("qemu-${triplet%%-*}")
+  fi
 
   out=$runs_root/$name
   rm -rf "$out"

@@ -118,22 +118,28 @@ bool add_archive_files(Corpora& corpora, const DatDatabase& archive, bool cell,
 }
 
 // Trees of the demo's graphics objects, each also read as the kinds it was
-// not written for: a kind byte, then the tree as that kind packs it.
+// not written for: a kind byte, then the tree as its own kind packs it (a
+// tree cannot be packed as a kind that drops some of its lists).
 bool add_trees(Corpora& corpora, const std::map<std::uint32_t, Bytes>& portal_files) {
     using quillmere_dat::file_type::gfx_obj::GfxObj;
+    struct Tree {
+        const char* name;
+        const std::optional<quillmere_dat::physics::BspNode>* node;
+        BspTreeKind own_kind;
+    };
     for (const auto& [id, bytes] : portal_files) {
         if (id >> 24 != 0x01) continue;
         quillmere_dat::utils::ByteReader reader(bytes);
         auto object = GfxObj::unpack(reader);
         if (!object) continue;
-        const std::pair<const char*, const std::optional<quillmere_dat::physics::BspNode>*> trees[] = {
-            {"physics", &object->physics_bsp}, {"drawing", &object->drawing_bsp}};
-        for (const auto& [name, tree] : trees) {
+        const Tree trees[] = {{"physics", &object->physics_bsp, BspTreeKind::physics},
+                              {"drawing", &object->drawing_bsp, BspTreeKind::drawing}};
+        for (const auto& [name, tree, own_kind] : trees) {
             if (!tree->has_value()) continue;
             for (const BspTreeKind kind : {BspTreeKind::drawing, BspTreeKind::physics, BspTreeKind::structural}) {
                 quillmere_dat::utils::ByteWriter writer;
                 writer.write_u8(static_cast<std::uint8_t>(kind));
-                (*tree)->pack(writer, kind);
+                (*tree)->pack(writer, own_kind);
                 const std::string seed = hex(id) + "-" + name + "-as-" + std::to_string(static_cast<int>(kind));
                 if (!corpora.add("bsp_node", seed, writer.bytes())) return false;
             }
