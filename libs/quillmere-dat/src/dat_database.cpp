@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 
 namespace quillmere_dat {
 
@@ -20,32 +21,46 @@ namespace {
 using error::DatError;
 using error::IoError;
 
-// Sequential reads from the current file position until `out` is full or
-// the file ends; returns how many bytes arrived.
-std::expected<std::size_t, IoError> read_up_to(int fd, std::span<std::uint8_t> out) {
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got = ::read(fd, out.data() + done, out.size() - done);
+// What sequential reads from the current file position delivered: `got`
+// bytes, then either the end of `out` or of the file, or the system's error.
+struct SequentialRead {
+    std::size_t got = 0;
+    std::optional<IoError> failure;
+};
+
+SequentialRead read_up_to(int fd, std::span<std::uint8_t> out) {
+    SequentialRead result;
+    while (result.got < out.size()) {
+        const ssize_t got = ::read(fd, out.data() + result.got, out.size() - result.got);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(IoError::from_errno(errno));
+            result.failure = IoError::from_errno(errno);
+            break;
         }
         if (got == 0) break;
-        done += static_cast<std::size_t>(got);
+        result.got += static_cast<std::size_t>(got);
     }
-    return done;
+    return result;
 }
 
-// The header is decoded from the bytes that sequential reads from 0x140
-// delivered; a file ending inside it fails in the first field it cuts.
+// The header is read field by field from the bytes that sequential reads
+// from 0x140 delivered. A field those bytes do not cover fails inside its
+// frame: with the end of data when the file ends there, with the system's
+// error when a read failed there (a directory, a device error), so either
+// comes back as BinRead naming the field.
 std::expected<DatHeader, DatError> read_header(int fd) {
     if (::lseek(fd, DatHeader::offset, SEEK_SET) < 0) {
         return std::unexpected(IoError::from_errno(errno));
     }
     std::array<std::uint8_t, DatHeader::packed_size> raw{};
-    const std::size_t got = QM_TRY(read_up_to(fd, raw));
-    utils::ByteReader reader(std::span<const std::uint8_t>(raw.data(), got));
-    return QM_TRY(DatHeader::unpack(reader));
+    const SequentialRead read = read_up_to(fd, raw);
+    utils::ByteReader reader(std::span<const std::uint8_t>(raw.data(), read.got));
+    auto header = DatHeader::unpack(reader);
+    if (header) return std::move(*header);
+    if (!read.failure) return std::unexpected(std::move(header).error());
+    error::ReadError failed(*read.failure);
+    for (const error::FieldFrame& frame : header.error().frames()) std::move(failed).with_frame(frame);
+    return std::unexpected(std::move(failed));
 }
 
 }  // namespace

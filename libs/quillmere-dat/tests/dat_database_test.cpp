@@ -94,6 +94,22 @@ TEST(DatDatabaseOpen, HeaderCutShortNamesTheFirstIncompleteField) {
     }
 }
 
+// A read that fails while the header is read is reported like the end of
+// data: BinRead, inside the frame of the field it cut, with the system's
+// error innermost. Positioning stays an Io error.
+TEST(DatDatabaseOpen, AReadFailureInTheHeaderIsABinReadNamingTheField) {
+    const std::string directory = testing::TempDir() + "archive-that-is-a-directory";
+    std::filesystem::create_directories(directory);
+    const auto database = DatDatabase::open(directory);
+    ASSERT_FALSE(database.has_value());
+    const auto* read = database.error().get_if<DatError::BinRead>();
+    ASSERT_NE(read, nullptr) << database.error().display();
+    ASSERT_EQ(read->error.frames().size(), 1U);
+    EXPECT_EQ(read->error.frames()[0].message(), "While parsing field 'magic' in DatHeader");
+    EXPECT_EQ(read->error.inner_display(), "Is a directory (os error 21)");
+    std::filesystem::remove_all(directory);
+}
+
 TEST(DatDatabaseOpen, MissingFileIsAPathError) {
     const std::string path = testing::TempDir() + "no-such-archive.dat";
     const auto database = DatDatabase::open(path);

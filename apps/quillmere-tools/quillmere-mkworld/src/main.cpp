@@ -1,5 +1,6 @@
 // quillmere-mkworld: writes a world's portal and cell archives.
 
+#include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/worldgen/profiles.hpp>
 
 #include <CLI/CLI.hpp>
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     app.add_option("-p,--profile", profile_name, "World to build: demo, minimal or large")
         ->check(CLI::IsMember({"demo", "minimal", "large"}))
         ->capture_default_str();
-    CLI11_PARSE(app, argc, argv);
+    if (const auto status = quillmere_tool_support::parse_command_line(app, argc, argv)) return *status;
     const quillmere_worldgen::Profile profile = *quillmere_worldgen::parse_profile(profile_name);
     const std::uint64_t seed = *parse_seed(seed_text);
 

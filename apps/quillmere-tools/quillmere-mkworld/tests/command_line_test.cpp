@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using test_world::quote;
@@ -30,7 +31,8 @@ TEST(MkworldCommand, RejectsSeedsThatAreNotWholeNumbersInRange) {
     const fs::path out = scratch("seeds");
     for (const char* seed : {"-1", "18446744073709551616", "99999999999999999999999", "12x", "0x10", "''", "1.5"}) {
         const auto outcome = mkworld("--profile minimal --out " + quote(out.string()) + " --seed " + seed);
-        EXPECT_NE(outcome.status, 0) << seed;
+        EXPECT_EQ(outcome.status, 2) << seed;
+        EXPECT_TRUE(outcome.stderr_text.starts_with("Error: ")) << outcome.stderr_text;
         EXPECT_NE(outcome.stderr_text.find("the seed must be a whole number from 0 to 18446744073709551615"),
                   std::string::npos)
             << seed << ": " << outcome.stderr_text;
@@ -39,6 +41,30 @@ TEST(MkworldCommand, RejectsSeedsThatAreNotWholeNumbersInRange) {
     const auto largest = mkworld("--profile minimal --out " + quote(out.string()) + " --seed 18446744073709551615");
     EXPECT_EQ(largest.status, 0) << largest.stderr_text;
     fs::remove_all(out);
+}
+
+// Usage errors follow the tools' convention: "Error: ..." and a hint on
+// standard error, exit status 2, nothing written.
+TEST(MkworldCommand, UsageErrorsExitWithStatusTwo) {
+    const fs::path out = scratch("usage");
+    struct Case {
+        std::string arguments;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"", "Error: --out is required\n"},
+        {"--out " + quote(out.string()) + " --colour", "Error: The following argument was not expected: --colour\n"},
+        {"--out " + quote(out.string()) + " --profile huge", "Error: --profile: huge not in {demo,minimal,large}\n"},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = mkworld(c.arguments);
+        EXPECT_EQ(outcome.status, 2) << c.arguments;
+        EXPECT_EQ(outcome.stderr_text, c.error + "Run 'quillmere-mkworld --help' for the options.\n") << c.arguments;
+        EXPECT_FALSE(fs::exists(out)) << c.arguments;
+    }
+    const auto help = mkworld("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.stdout_text.find("--profile"), std::string::npos);
 }
 
 TEST(MkworldCommand, AFailedWriteNamesTheArchive) {

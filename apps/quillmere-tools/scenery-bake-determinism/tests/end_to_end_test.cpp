@@ -251,6 +251,36 @@ TEST_F(CheckTest, ArchiveAndRegionFailuresCarryTheirContext) {
     EXPECT_FALSE(fs::exists(out()));
 }
 
+// A directory given as the portal archive fails in the header's first read:
+// the report is the one of a file that ends before the header, word for word,
+// with the system's error where the end of data was.
+TEST_F(CheckTest, ADirectoryAsThePortalArchiveIsReportedAsTheHeaderReadFailure) {
+    write(tiny_world({}));
+    const fs::path empty = dir_ / "empty.dat";
+    std::ofstream(empty).flush();
+    const Outcome cut_short = run(empty.string(), cell().string(), out().string());
+    ASSERT_EQ(cut_short.status, 1);
+    ASSERT_NE(cut_short.stderr_text.find("failed to fill whole buffer"), std::string::npos);
+
+    const fs::path directory = dir_ / "folder.dat";
+    fs::create_directories(directory);
+    const Outcome outcome = run(directory.string(), cell().string(), out().string());
+    EXPECT_EQ(outcome.status, 1);
+
+    std::string expected = cut_short.stderr_text;
+    for (std::size_t at = expected.find(empty.string()); at != std::string::npos;
+         at = expected.find(empty.string(), at)) {
+        expected.replace(at, empty.string().size(), directory.string());
+        at += directory.string().size();
+    }
+    for (std::size_t at = expected.find("failed to fill whole buffer"); at != std::string::npos;
+         at = expected.find("failed to fill whole buffer", at)) {
+        expected.replace(at, 27, "Is a directory (os error 21)");
+    }
+    EXPECT_EQ(outcome.stderr_text, expected);
+    EXPECT_NE(outcome.stderr_text.find("While parsing field 'magic' in DatHeader"), std::string::npos);
+}
+
 TEST_F(CheckTest, OutputRootUnderARegularFileFailsBeforeAnyRunFile) {
     write(tiny_world({}));
     std::ofstream(dir_ / "plain-file") << "x";
