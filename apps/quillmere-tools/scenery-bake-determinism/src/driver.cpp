@@ -36,8 +36,7 @@ std::expected<void, ContextError> write_run(const std::filesystem::path& directo
 
 Environment Environment::from_process() {
     return Environment{
-        quillmere_world::environment_value(quillmere_world::portal_variable),
-        quillmere_world::environment_value(quillmere_world::cell_variable),
+        quillmere_world::ArchiveEnvironment::from_process(),
         quillmere_world::environment_value("QUILLMERE_DETERMINISM_OUT"),
         quillmere_world::environment_value(quillmere_world::math_variable),
     };
@@ -45,9 +44,9 @@ Environment Environment::from_process() {
 
 std::expected<void, ContextError> run(const Environment& environment, std::ostream& log) {
     const auto math_mode = QM_TRY(quillmere_world::choose_math_mode(std::nullopt, environment.math));
-    auto portal_path =
-        QM_TRY(quillmere_world::locate_archive(quillmere_world::portal_candidates(environment.portal_dat)));
-    auto cell_path = QM_TRY(quillmere_world::locate_archive(quillmere_world::cell_candidates(environment.cell_dat)));
+    const auto& archives = environment.archives;
+    auto portal_path = QM_TRY(quillmere_world::locate_archive(quillmere_world::portal_candidates(archives.portal_dat)));
+    auto cell_path = QM_TRY(quillmere_world::locate_archive(quillmere_world::cell_candidates(archives.cell_dat)));
     log << "scenery-bake-determinism: portal=" << portal_path.string() << " cell=" << cell_path.string() << "\n";
 
     const auto world = QM_TRY(quillmere_world::World::open(std::move(portal_path), std::move(cell_path)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <quillmere/world/archive_locator.hpp>
 #include <quillmere/world/context_error.hpp>
 
 #include <expected>
@@ -13,17 +14,17 @@ using quillmere_world::ContextError;
 
 // The environment variables the check reads, as raw values.
 struct Environment {
-    std::optional<std::string> portal_dat;       // QUILLMERE_PORTAL_DAT
-    std::optional<std::string> cell_dat;         // QUILLMERE_CELL_DAT
-    std::optional<std::string> determinism_out;  // QUILLMERE_DETERMINISM_OUT
-    std::optional<std::string> math;             // QUILLMERE_MATH: platform (the default) or portable
+    quillmere_world::ArchiveEnvironment archives;  // QUILLMERE_PORTAL_DAT, QUILLMERE_CELL_DAT
+    std::optional<std::string> determinism_out;    // QUILLMERE_DETERMINISM_OUT
+    std::optional<std::string> math;               // QUILLMERE_MATH: platform (the default) or portable
 
     static Environment from_process();
 };
 
-// The whole check: choose the math mode, locate and open both archives, read the region, bake the
-// landblock square twice, write both runs, compare them and report on `log`.
-// Success is PASS; every failure, FAIL included, is the error to report.
+// The whole check: choose the math mode, locate and open both archives, read
+// the region, bake the landblock square twice, write both runs, compare them
+// and report on `log`. Success is PASS; every failure, FAIL included, is the
+// error to report.
 std::expected<void, ContextError> run(const Environment& environment, std::ostream& log);
 
 }  // namespace scenery_bake_determinism

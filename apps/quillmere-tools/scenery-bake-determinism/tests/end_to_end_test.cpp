@@ -268,15 +268,13 @@ TEST_F(CheckTest, ADirectoryAsThePortalArchiveIsReportedAsTheHeaderReadFailure) 
     EXPECT_EQ(outcome.status, 1);
 
     std::string expected = cut_short.stderr_text;
-    for (std::size_t at = expected.find(empty.string()); at != std::string::npos;
-         at = expected.find(empty.string(), at)) {
-        expected.replace(at, empty.string().size(), directory.string());
-        at += directory.string().size();
-    }
-    for (std::size_t at = expected.find("failed to fill whole buffer"); at != std::string::npos;
-         at = expected.find("failed to fill whole buffer", at)) {
-        expected.replace(at, 27, "Is a directory (os error 21)");
-    }
+    const auto replace_all = [&expected](const std::string& from, const std::string& to) {
+        for (auto at = expected.find(from); at != std::string::npos; at = expected.find(from, at + to.size())) {
+            expected.replace(at, from.size(), to);
+        }
+    };
+    replace_all(empty.string(), directory.string());
+    replace_all("failed to fill whole buffer", "Is a directory (os error 21)");
     EXPECT_EQ(outcome.stderr_text, expected);
     EXPECT_NE(outcome.stderr_text.find("While parsing field 'magic' in DatHeader"), std::string::npos);
 }
