@@ -3,19 +3,32 @@
 // from the cell archive, building footprints, bake_landblock_impl), with the
 // run's scene and mesh caches warm (kept across iterations, filled by an
 // untimed pass) or cold (made afresh for every pass).
+//
+// Crowded landblocks (quillmere-mkworld --crowd): one landblock whose every
+// vertex grows a scene of 1,000 to 4,000 objects, so that the overlap test
+// weighs up to 324,000 footprints. Bake/crowded/KIND/growth bakes the 1,000-
+// and the 4,000-object landblock in turns and reports the growth exponent
+// log(t4000 / t1000) / log 4: 1 is linear, 2 quadratic.
 
 #include "bench_data.hpp"
 #include "bench_main.hpp"
+#include "paired.hpp"
 
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/world/landblock_baker.hpp>
 #include <quillmere/world/landblocks.hpp>
 #include <quillmere/world/world.hpp>
+#include <quillmere/worldgen/crowded_world.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,6 +88,51 @@ void bake_world(benchmark::State& state, const World& world, bool warm) {
         benchmark::Counter(landblocks, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A crowded world opened once, with a baker whose caches stay warm.
+struct Crowded {
+    quillmere_world::World world;
+    std::unique_ptr<world_lib::LandblockBaker> baker;
+
+    std::size_t bake() {
+        const auto bake = baker->bake(quillmere_worldgen::crowded_landblock);
+        if (!bake) quillmere_bench::setup_failure("the crowded landblock has no terrain");
+        return bake->placements.size();
+    }
+};
+
+Crowded& crowded(quillmere_worldgen::Crowd crowd, std::uint32_t objects) {
+    static std::map<std::pair<quillmere_worldgen::Crowd, std::uint32_t>, std::unique_ptr<Crowded>> worlds;
+    auto& slot = worlds[{crowd, objects}];
+    if (!slot) {
+        const auto paths = quillmere_bench::crowded_world(crowd, objects);
+        auto opened = world_lib::World::open(paths.portal, paths.cell);
+        if (!opened) quillmere_bench::setup_failure(opened.error().report());
+        slot = std::make_unique<Crowded>(Crowded{std::move(*opened), nullptr});
+        slot->baker = std::make_unique<world_lib::LandblockBaker>(slot->world);
+        slot->bake();  // fills the caches
+    }
+    return *slot;
+}
+
+void bake_crowded(benchmark::State& state, quillmere_worldgen::Crowd crowd, std::uint32_t objects) {
+    Crowded& world = crowded(crowd, objects);
+    std::size_t placements = 0;
+    for (auto _ : state) {
+        placements = world.bake();
+        benchmark::DoNotOptimize(placements);
+    }
+    state.counters["objects"] = 81.0 * objects;
+    state.counters["placements"] = static_cast<double>(placements);
+}
+
+void crowded_growth(benchmark::State& state, quillmere_worldgen::Crowd crowd) {
+    Crowded& small = crowded(crowd, 1000);
+    Crowded& big = crowded(crowd, 4000);
+    quillmere_bench::run_paired(
+        state, [&] { benchmark::DoNotOptimize(big.bake()); }, [&] { benchmark::DoNotOptimize(small.bake()); });
+    state.counters["growth_exponent"] = std::log(state.counters["vs_floor"]) / std::log(4.0);
+}
+
 void register_all() {
     static std::optional<World> demo;
     static std::optional<World> large;
@@ -98,6 +156,21 @@ void register_all() {
     benchmark::RegisterBenchmark("Bake/large/cold", [=](benchmark::State& s) { bake_world(s, large_world(), false); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
+
+    for (const auto crowd : {quillmere_worldgen::Crowd::points, quillmere_worldgen::Crowd::slivers,
+                             quillmere_worldgen::Crowd::clusters, quillmere_worldgen::Crowd::mixed}) {
+        const std::string name = "Bake/crowded/" + std::string(quillmere_worldgen::crowd_name(crowd));
+        for (const std::uint32_t objects : {1000U, 2000U, 4000U}) {
+            benchmark::RegisterBenchmark((name + "/" + std::to_string(objects)).c_str(),
+                                         [=](benchmark::State& s) { bake_crowded(s, crowd, objects); })
+                ->Unit(benchmark::kMillisecond);
+        }
+        benchmark::RegisterBenchmark((name + "/growth").c_str(),
+                                     [=](benchmark::State& s) { crowded_growth(s, crowd); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(10);
+    }
 }
 
 }  // namespace

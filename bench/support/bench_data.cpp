@@ -48,17 +48,22 @@ void generate_once(const fs::path& target, std::string_view what, Write&& write)
     if (error) setup_failure("cannot rename " + scratch.string() + ": " + error.message());
 }
 
-WorldPaths world(const char* variable, const char* folder_name, quillmere_worldgen::Profile profile) {
-    if (const char* given = environment(variable)) return paths_in(given);
+template <typename Build>
+WorldPaths generated_world(const std::string& folder_name, Build&& build) {
     const fs::path folder = data_directory() / folder_name;
-    generate_once(folder, folder_name, [profile](const fs::path& scratch) {
+    generate_once(folder, folder_name, [&](const fs::path& scratch) {
         std::error_code error;
         fs::create_directories(scratch, error);
         if (error) setup_failure("cannot create " + scratch.string() + ": " + error.message());
-        const auto built = quillmere_worldgen::build_world(profile, 1);
+        const quillmere_worldgen::WorldBuilder built = build();
         if (auto written = built.write(scratch); !written) setup_failure(written.error().display());
     });
     return paths_in(folder);
+}
+
+WorldPaths world(const char* variable, const char* folder_name, quillmere_worldgen::Profile profile) {
+    if (const char* given = environment(variable)) return paths_in(given);
+    return generated_world(folder_name, [profile] { return quillmere_worldgen::build_world(profile, 1); });
 }
 
 }  // namespace
@@ -79,6 +84,13 @@ WorldPaths demo_world() {
 
 WorldPaths large_world() {
     return world("QUILLMERE_BENCH_LARGE_WORLD", "large-world", quillmere_worldgen::Profile::large);
+}
+
+WorldPaths crowded_world(quillmere_worldgen::Crowd crowd, std::uint32_t objects) {
+    const std::string folder_name =
+        "crowded-" + std::string(quillmere_worldgen::crowd_name(crowd)) + "-" + std::to_string(objects);
+    return generated_world(folder_name,
+                           [=] { return quillmere_worldgen::build_crowded_world(crowd, objects, 1); });
 }
 
 fs::path million_file_archive() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <quillmere/worldgen/crowded_world.hpp>
+
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -27,6 +30,11 @@ struct WorldPaths {
 // The generated large world (all 65,025 landblocks, seed 1), or the folder
 // named by $QUILLMERE_BENCH_LARGE_WORLD. Written on first use.
 [[nodiscard]] WorldPaths large_world();
+
+// A crowded world (quillmere-mkworld --crowd KIND --objects N, seed 1):
+// one landblock whose 81 vertices each grow a scene of `objects` objects.
+// Written on first use.
+[[nodiscard]] WorldPaths crowded_world(quillmere_worldgen::Crowd crowd, std::uint32_t objects);
 
 // An archive of 1,000,000 small files (16 to 200 bytes, 256-byte blocks), or
 // the archive named by $QUILLMERE_BENCH_MILLION_DAT. Written on first use.

@@ -87,13 +87,12 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
     const SceneDesc& scene_desc = *region.scene_desc;
 
     const height::HeightGrid grid = height::vertex_heights(region, landblock);
-    std::vector<Footprint> placed_footprints;
+    detail::OverlapIndex obstacles(building_footprints);
     const detail::LandblockContext context{
         .landblock = landblock,
         .grid = grid,
         .landblock_id = landblock_base_id >> 16,
-        .building_footprints = building_footprints,
-        .placed_footprints = placed_footprints,
+        .obstacles = obstacles,
         .slope_filter = slope_filter,
         .math_mode = math_mode,
     };
@@ -132,7 +131,7 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
         for (const auto& object : scene->objects) {
             auto outcome = detail::decide_object(object, object_index, vertex, context, meshes);
             if (outcome.fate == ObjectFate::placed) {
-                placed_footprints.push_back(outcome.footprint);
+                obstacles.insert(outcome.footprint);
                 placements.push_back(outcome.placement);
             }
             if (observer != nullptr) report(*observer, outcome, object, object_index, vertex);

@@ -80,13 +80,6 @@ struct Offset {
     return box;
 }
 
-[[nodiscard]] bool overlaps_any(const Footprint& box, std::span<const Footprint> others) noexcept {
-    for (const auto& other : others) {
-        if (box.overlaps(other)) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 Position object_position(const ObjectDesc& object, std::uint32_t object_index,
@@ -169,8 +162,7 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
     }
 
     outcome.footprint = footprint_of(*mesh, heading, scale, x, y, landblock.math_mode);
-    if (overlaps_any(outcome.footprint, landblock.building_footprints) ||
-        overlaps_any(outcome.footprint, landblock.placed_footprints)) {
+    if (landblock.obstacles.overlaps_any(outcome.footprint)) {
         outcome.fate = ObjectFate::dropped_by_overlap;
         return outcome;
     }

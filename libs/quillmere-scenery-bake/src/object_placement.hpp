@@ -1,5 +1,7 @@
 #pragma once
 
+#include "overlap_index.hpp"
+
 #include <quillmere/dat/file_type/object_desc.hpp>
 #include <quillmere/dat/landblock/cell_landblock.hpp>
 #include <quillmere/scenery_bake/baker.hpp>
@@ -29,8 +31,8 @@ struct LandblockContext {
     const quillmere_dat::landblock::CellLandblock& landblock;
     const height::HeightGrid& grid;
     std::uint32_t landblock_id;  // 16-bit id, zero-extended
-    std::span<const Footprint> building_footprints;
-    const std::vector<Footprint>& placed_footprints;
+    // The buildings' footprints and those of the objects placed so far.
+    const OverlapIndex& obstacles;
     bool slope_filter;
     math::MathMode math_mode;
 };

@@ -128,6 +128,19 @@ GfxObj make_graphics_object(std::uint32_t id, float radius, Random& random) {
     return object;
 }
 
+GfxObj make_outline_object(std::uint32_t id, std::span<const Vector3> vertices) {
+    GfxObj object;
+    object.id = id;
+    object.vertex_array.vertex_type = graphics::CVertexArray::sw_vertex_type;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        graphics::SWVertex vertex;
+        vertex.origin = vertices[i];
+        vertex.normal = {0.0F, 0.0F, 1.0F};
+        object.vertex_array.vertices.emplace(static_cast<std::uint16_t>(i), vertex);
+    }
+    return object;
+}
+
 GfxObj make_hollow_graphics_object(std::uint32_t id) {
     GfxObj object;
     object.id = id;

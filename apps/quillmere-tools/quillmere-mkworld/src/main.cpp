@@ -1,6 +1,7 @@
 // quillmere-mkworld: writes a world's portal and cell archives.
 
 #include <quillmere/tool_support/command_line.hpp>
+#include <quillmere/worldgen/crowded_world.hpp>
 #include <quillmere/worldgen/profiles.hpp>
 
 #include <CLI/CLI.hpp>
@@ -48,11 +49,20 @@ int main(int argc, char** argv) {
     app.add_option("-s,--seed", seed_text, "Seed of the world; the same seed gives the same bytes")
         ->check(CLI::Validator(check_seed, "UINT64"))
         ->capture_default_str();
-    app.add_option("-p,--profile", profile_name, "World to build: demo, minimal or large")
-        ->check(CLI::IsMember({"demo", "minimal", "large"}))
+    auto* profile_option = app.add_option("-p,--profile", profile_name, "World to build: demo, minimal or large")
+                               ->check(CLI::IsMember({"demo", "minimal", "large"}))
+                               ->capture_default_str();
+    std::string crowd_name;
+    std::uint32_t objects = 1000;
+    app.add_option("--crowd", crowd_name,
+                   "Instead of a profile, a crowded world: landblock A9B4 only, every vertex growing one scene of "
+                   "--objects objects laid out as points, slivers, clusters or mixed")
+        ->check(CLI::IsMember({"points", "slivers", "clusters", "mixed"}))
+        ->excludes(profile_option);
+    app.add_option("--objects", objects, "Objects in the crowded world's scene")
+        ->check(CLI::Range(1, 100000))
         ->capture_default_str();
     if (const auto status = quillmere_tool_support::parse_command_line(app, argc, argv)) return *status;
-    const quillmere_worldgen::Profile profile = *quillmere_worldgen::parse_profile(profile_name);
     const std::uint64_t seed = *parse_seed(seed_text);
 
     std::error_code error;
@@ -64,7 +74,10 @@ int main(int argc, char** argv) {
 
     const quillmere_worldgen::Progress progress =
         ::isatty(STDERR_FILENO) ? quillmere_worldgen::Progress(print_progress) : quillmere_worldgen::Progress();
-    const auto world = quillmere_worldgen::build_world(profile, seed, progress);
+    const auto world = crowd_name.empty() ? quillmere_worldgen::build_world(
+                                                *quillmere_worldgen::parse_profile(profile_name), seed, progress)
+                                          : quillmere_worldgen::build_crowded_world(
+                                                *quillmere_worldgen::parse_crowd(crowd_name), objects, seed);
     const std::pair<const quillmere_dat::DatWriter*, const char*> archives[] = {
         {&world.portal(), quillmere_worldgen::portal_file_name},
         {&world.cell(), quillmere_worldgen::cell_file_name},

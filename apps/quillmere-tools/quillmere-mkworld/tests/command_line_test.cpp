@@ -55,6 +55,11 @@ TEST(MkworldCommand, UsageErrorsExitWithStatusTwo) {
         {"", "Error: --out is required\n"},
         {"--out " + quote(out.string()) + " --colour", "Error: The following argument was not expected: --colour\n"},
         {"--out " + quote(out.string()) + " --profile huge", "Error: --profile: huge not in {demo,minimal,large}\n"},
+        {"--out " + quote(out.string()) + " --crowd heap",
+         "Error: --crowd: heap not in {points,slivers,clusters,mixed}\n"},
+        {"--out " + quote(out.string()) + " --crowd points --profile demo", "Error: --profile excludes --crowd\n"},
+        {"--out " + quote(out.string()) + " --crowd points --objects 0",
+         "Error: --objects: Value 0 not in range 1 to 100000\n"},
     };
     for (const auto& c : cases) {
         const auto outcome = mkworld(c.arguments);
@@ -65,6 +70,17 @@ TEST(MkworldCommand, UsageErrorsExitWithStatusTwo) {
     const auto help = mkworld("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.stdout_text.find("--profile"), std::string::npos);
+}
+
+// A crowded world: its one landblock's terrain, the region, the scene and
+// its model.
+TEST(MkworldCommand, WritesACrowdedWorld) {
+    const fs::path out = scratch("crowded");
+    const auto outcome = mkworld("--crowd slivers --objects 7 --out " + quote(out.string()));
+    EXPECT_EQ(outcome.status, 0) << outcome.stderr_text;
+    EXPECT_NE(outcome.stderr_text.find("(3 files) and "), std::string::npos) << outcome.stderr_text;
+    EXPECT_NE(outcome.stderr_text.find("(1 files)"), std::string::npos) << outcome.stderr_text;
+    fs::remove_all(out);
 }
 
 TEST(MkworldCommand, AFailedWriteNamesTheArchive) {

@@ -1,6 +1,7 @@
 // Runs the real scenery-bake as a child process on the demo world.
 
 #include <quillmere/test_support/test_world.hpp>
+#include <quillmere/worldgen/crowded_world.hpp>
 
 #include <gtest/gtest.h>
 
@@ -222,4 +223,24 @@ TEST(SceneryBake, ShowsProgressOnATerminal) {
     EXPECT_NE(failed.status, 0);
     EXPECT_NE(failed.stdout_text.find("scenery-bake: ["), std::string::npos) << failed.stdout_text;
     EXPECT_NE(failed.stdout_text.find("\nError: write "), std::string::npos) << failed.stdout_text;
+}
+
+// A landblock whose 81 vertices each grow 1,000 one-point objects: 62,000 of
+// the 81,000 are placed, each tested against every footprint before it. The
+// bytes are those the baker gave when it scanned every earlier footprint in
+// turn; the heights are flat and no object turns or scales, so no math
+// library can change them.
+TEST(SceneryBake, ACrowdedLandblockBakesToTheBytesOfAFullScan) {
+    const fs::path folder = fresh("crowded-points");
+    fs::create_directories(folder);
+    ASSERT_TRUE(quillmere_worldgen::build_crowded_world(quillmere_worldgen::Crowd::points, 1000, 1).write(folder));
+    const fs::path out = fresh("crowded.jsonl");
+    const Outcome outcome = bake("--portal " + quote((folder / quillmere_worldgen::portal_file_name).string()) +
+                                 " --cell " + quote((folder / quillmere_worldgen::cell_file_name).string()) +
+                                 " --landblocks A9B4 --out " + quote(out.string()));
+    ASSERT_EQ(outcome.status, 0) << outcome.stderr_text;
+    const std::string lines = test_world::slurp(out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 62000);
+    EXPECT_EQ(quillmere_test_support::sha256_hex(lines),
+              "98dc58038293eb7db2628bf5d4bbac9a88aefba4724ed45b27bdb911e54b362a");
 }

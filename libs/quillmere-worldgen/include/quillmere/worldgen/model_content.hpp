@@ -6,6 +6,7 @@
 #include <quillmere/dat/file_type/setup_model.hpp>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace quillmere_worldgen {
@@ -15,6 +16,11 @@ namespace quillmere_worldgen {
 // say so. Models of every flag combination come out of the same seed.
 [[nodiscard]] quillmere_dat::file_type::gfx_obj::GfxObj make_graphics_object(std::uint32_t id, float radius,
                                                                              Random& random);
+
+// A graphics object of the given vertices and nothing else: no polygons,
+// no trees.
+[[nodiscard]] quillmere_dat::file_type::gfx_obj::GfxObj make_outline_object(
+    std::uint32_t id, std::span<const quillmere_common::math::Vector3> vertices);
 
 // A graphics object that decodes but has no vertices (its vertex array is
 // not of the vertex kind the reader expands).
