@@ -6,8 +6,11 @@
 #include <quillmere/dat/file_type/gfx_obj.hpp>
 #include <quillmere/dat/file_type/setup_model.hpp>
 
+#include <unordered_set>
+
 namespace quillmere_world {
 
+using quillmere_common::math::Vector3;
 using quillmere_dat::file_type::gfx_obj::GfxObj;
 using quillmere_dat::file_type::setup_model::SetupModel;
 
@@ -20,30 +23,51 @@ std::optional<Mesh> gfx_local_mesh(const quillmere_dat::FileSource& portal, std:
     return mesh;
 }
 
-std::optional<std::span<const quillmere_common::math::Vector3>> MeshCache::find_mesh(std::uint32_t model_id) {
-    auto it = meshes_.find(model_id);
-    if (it == meshes_.end()) it = meshes_.emplace(model_id, build(model_id)).first;
-    if (!it->second) return std::nullopt;
-    return std::span<const quillmere_common::math::Vector3>(*it->second);
-}
-
-std::optional<Mesh> MeshCache::build(std::uint32_t model_id) const {
+std::optional<std::span<const Vector3>> MeshCache::find_mesh(std::uint32_t model_id) {
+    const std::optional<Mesh>* mesh = nullptr;
     switch (quillmere_dat::file_ids::model_kind(model_id)) {
-        case quillmere_dat::file_ids::graphics_object_kind: return gfx_local_mesh(portal_, model_id);
-        case quillmere_dat::file_ids::setup_model_kind: return setup_mesh(model_id);
+        case quillmere_dat::file_ids::graphics_object_kind: mesh = &graphics_object(model_id); break;
+        case quillmere_dat::file_ids::setup_model_kind: mesh = &setup(model_id); break;
         default: return std::nullopt;
     }
+    if (!*mesh) return std::nullopt;
+    return std::span<const Vector3>(**mesh);
 }
 
-std::optional<Mesh> MeshCache::setup_mesh(std::uint32_t setup_id) const {
-    const auto setup = fetch_record<SetupModel>(portal_, setup_id);
-    if (!setup || setup->parts.empty()) return std::nullopt;
-    Mesh combined;
-    for (const std::uint32_t part : setup->parts) {
-        if (auto mesh = gfx_local_mesh(portal_, part)) combined.insert(combined.end(), mesh->begin(), mesh->end());
+const std::optional<Mesh>& MeshCache::graphics_object(std::uint32_t id) {
+    auto it = graphics_objects_.find(id);
+    if (it == graphics_objects_.end()) it = graphics_objects_.emplace(id, gfx_local_mesh(portal_, id)).first;
+    return it->second;
+}
+
+const std::optional<Mesh>& MeshCache::setup(std::uint32_t id) {
+    if (const auto it = setups_.find(id); it != setups_.end()) return it->second;
+    const auto model = fetch_record<SetupModel>(portal_, id);
+    std::optional<Mesh> combined;
+    std::size_t size = 0;
+    if (model) {
+        // A part listed again would only add vertices that are there
+        // already, which moves no bound of a footprint.
+        std::unordered_set<std::uint32_t> taken;
+        for (const std::uint32_t part : model->parts) {
+            if (!taken.insert(part).second) continue;
+            const auto& mesh = graphics_object(part);
+            if (!mesh) continue;
+            if (!combined) combined.emplace();
+            combined->insert(combined->end(), mesh->begin(), mesh->end());
+        }
+        if (combined) size = combined->size() * sizeof(Vector3);
     }
-    if (combined.empty()) return std::nullopt;
-    return combined;
+    // Setups that share parts each hold a copy of them: past the budget a
+    // setup's union is made again on each request (from parts already read)
+    // rather than kept, so many setups over one large part cannot fill the
+    // memory. Failures and empty setups are always kept.
+    if (setup_bytes_ + size > budget_bytes_) {
+        unkept_ = std::move(combined);
+        return unkept_;
+    }
+    setup_bytes_ += size;
+    return setups_.emplace(id, std::move(combined)).first->second;
 }
 
 }  // namespace quillmere_world

@@ -98,7 +98,7 @@ TEST(MeshCache, GraphicsObjectGivesItsVerticesOnce) {
     EXPECT_EQ(portal.reads(0x01000002), 1);
 }
 
-TEST(MeshCache, SetupIsThePlainUnionOfItsPartsAndPartsAreReadPerSetup) {
+TEST(MeshCache, SetupIsThePlainUnionOfItsPartsAndEachPartIsReadOnce) {
     MemoryArchive portal;
     portal.add(0x01000001, graphics_object(0x01000001, {{1, 0, 0}}));
     portal.add(0x01000002, graphics_object(0x01000002, {{0, 2, 0}, {0, 3, 0}}));
@@ -109,13 +109,39 @@ TEST(MeshCache, SetupIsThePlainUnionOfItsPartsAndPartsAreReadPerSetup) {
     MeshCache cache(portal);
     const auto mesh = cache.find_mesh(0x02000001);
     ASSERT_TRUE(mesh.has_value());
-    EXPECT_EQ(sorted(*mesh), (std::vector<Vector3>{{0, 2, 0}, {0, 3, 0}, {1, 0, 0}, {1, 0, 0}}));
-    EXPECT_EQ(portal.reads(0x01000001), 2);
+    EXPECT_EQ(sorted(*mesh), (std::vector<Vector3>{{0, 2, 0}, {0, 3, 0}, {1, 0, 0}}));
+    EXPECT_EQ(portal.reads(0x01000001), 1);  // a part listed again is not read again
 
     ASSERT_TRUE(cache.find_mesh(0x02000002).has_value());
     ASSERT_TRUE(cache.find_mesh(0x01000001).has_value());
-    EXPECT_EQ(portal.reads(0x01000001), 4);  // parts are not cached under their own ids
+    EXPECT_EQ(portal.reads(0x01000001), 1);  // nor for another setup, nor on its own
     EXPECT_EQ(portal.reads(0x02000001), 1);
+}
+
+// Past its budget the cache keeps no more setup unions but makes them again
+// from the parts it has read: the answers stay the same, and no file is
+// read twice.
+TEST(MeshCache, SetupsPastTheBudgetAreMadeAgainFromTheirParts) {
+    MemoryArchive portal;
+    portal.add(0x01000001, graphics_object(0x01000001, {{1, 0, 0}, {2, 0, 0}}));
+    portal.add(0x01000002, graphics_object(0x01000002, {{0, 2, 0}}));
+    portal.add(0x02000001, setup(0x02000001, {0x01000001}));
+    portal.add(0x02000002, setup(0x02000002, {0x01000002, 0x01000001}));
+    MeshCache cache(portal, 2 * sizeof(Vector3));  // room for the first setup only
+    const std::vector<Vector3> first{{1, 0, 0}, {2, 0, 0}};
+    const std::vector<Vector3> second{{0, 2, 0}, {1, 0, 0}, {2, 0, 0}};
+    for (int round = 0; round < 3; ++round) {
+        const auto a = cache.find_mesh(0x02000001);
+        ASSERT_TRUE(a.has_value());
+        EXPECT_EQ(std::vector<Vector3>(a->begin(), a->end()), first);
+        const auto b = cache.find_mesh(0x02000002);
+        ASSERT_TRUE(b.has_value());
+        EXPECT_EQ(std::vector<Vector3>(b->begin(), b->end()), second);
+    }
+    EXPECT_EQ(portal.reads(0x02000001), 1);
+    EXPECT_EQ(portal.reads(0x02000002), 3);  // made again each time
+    EXPECT_EQ(portal.reads(0x01000001), 1);
+    EXPECT_EQ(portal.reads(0x01000002), 1);
 }
 
 TEST(MeshCache, SetupWithoutAnyVerticesIsAbsentAndNotReadAgain) {

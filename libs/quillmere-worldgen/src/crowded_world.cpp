@@ -20,30 +20,6 @@ constexpr std::uint32_t first_model = ids::first_prop;
 constexpr std::uint32_t mixed_models = 32;
 constexpr std::uint32_t cluster_count = 8;
 
-// One terrain type growing one scene type growing the one scene.
-region::Region crowded_region() {
-    region::Region r;
-    r.id = ids::region;
-    r.name = "Crowded";
-    for (std::size_t i = 0; i < r.land_heights.size(); ++i) r.land_heights[i] = static_cast<float>(i);
-    r.part_flags = region::part_scene;
-    r.scene_desc = region::SceneDesc{{region::SceneType{0, {scene_id}}}};
-    r.terrain_desc.terrain_types.push_back(region::TerrainType{"Crowd", 0, {0}});
-    return r;
-}
-
-// Always placed at the vertex it is drawn for, unturned and unscaled.
-ObjectDesc object_at(std::uint32_t model, float x, float y) {
-    ObjectDesc object;
-    object.obj_id = model;
-    object.frame.orientation = {1.0F, 0.0F, 0.0F, 0.0F};
-    object.frame.origin = {x, y, 0.0F};
-    object.frequency = 1.0F;
-    object.min_scale = object.max_scale = 1.0F;
-    object.max_slope = 10.0F;
-    return object;
-}
-
 Scene crowded_scene(Crowd crowd, std::uint32_t objects, Random& random) {
     Scene scene{scene_id, {}};
     scene.objects.reserve(objects);
@@ -106,6 +82,35 @@ void add_models(WorldBuilder& world, Crowd crowd, Random& random) {
 
 }  // namespace
 
+region::Region make_one_scene_type_region(std::vector<std::uint32_t> scenes) {
+    region::Region r;
+    r.id = ids::region;
+    r.name = "Crowded";
+    for (std::size_t i = 0; i < r.land_heights.size(); ++i) r.land_heights[i] = static_cast<float>(i);
+    r.part_flags = region::part_scene;
+    r.scene_desc = region::SceneDesc{{region::SceneType{0, std::move(scenes)}}};
+    r.terrain_desc.terrain_types.push_back(region::TerrainType{"Crowd", 0, {0}});
+    return r;
+}
+
+quillmere_dat::landblock::CellLandblock make_flat_terrain(std::uint16_t landblock, std::uint64_t seed) {
+    auto terrain = make_terrain(landblock, seed, WorldShape{});
+    for (auto& word : terrain.terrain) word = 0;  // the one terrain type, its first scenery, no road
+    for (auto& height : terrain.height) height = 0;
+    return terrain;
+}
+
+ObjectDesc object_at(std::uint32_t model, float x, float y) {
+    ObjectDesc object;
+    object.obj_id = model;
+    object.frame.orientation = {1.0F, 0.0F, 0.0F, 0.0F};
+    object.frame.origin = {x, y, 0.0F};
+    object.frequency = 1.0F;
+    object.min_scale = object.max_scale = 1.0F;
+    object.max_slope = 10.0F;
+    return object;
+}
+
 std::optional<Crowd> parse_crowd(std::string_view name) {
     for (const Crowd crowd : {Crowd::points, Crowd::slivers, Crowd::clusters, Crowd::mixed}) {
         if (name == crowd_name(crowd)) return crowd;
@@ -126,15 +131,10 @@ std::string_view crowd_name(Crowd crowd) {
 WorldBuilder build_crowded_world(Crowd crowd, std::uint32_t objects, std::uint64_t seed) {
     Random random(seed);
     WorldBuilder world;
-    world.add_portal(ids::region, crowded_region());
+    world.add_portal(ids::region, make_one_scene_type_region({scene_id}));
     world.add_portal(scene_id, crowded_scene(crowd, objects, random));
     add_models(world, crowd, random);
-
-    WorldShape shape;
-    auto terrain = make_terrain(crowded_landblock, seed, shape);
-    for (auto& word : terrain.terrain) word = 0;  // the one terrain type, its first scenery, no road
-    for (auto& height : terrain.height) height = 0;
-    world.add_cell(ids::landblock_terrain(crowded_landblock), terrain);
+    world.add_cell(ids::landblock_terrain(crowded_landblock), make_flat_terrain(crowded_landblock, seed));
     return world;
 }
 

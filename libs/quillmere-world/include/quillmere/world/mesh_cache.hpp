@@ -4,6 +4,7 @@
 #include <quillmere/dat/file_source.hpp>
 #include <quillmere/scenery_bake/baker.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,21 +24,32 @@ using Mesh = std::vector<quillmere_common::math::Vector3>;
 // Meshes by model id from the portal archive, for one run: a graphics object
 // (0x01......) gives its own vertices; a setup (0x02......) the plain union
 // of its parts' vertices (part frames and scales not applied; a part listed
-// twice counts twice); any other kind gives nothing without a read. Every
-// answer is kept, failures included. The parts of a setup are not cached
-// under their own ids.
+// again adds nothing, as its vertices could move no bound of a footprint);
+// any other kind gives nothing without a read. Each graphics object is read
+// once, whether asked for itself or as a part, and every answer is kept,
+// failures included, except setup unions past `budget_bytes`: those are
+// made again from the kept parts on each request.
 class MeshCache final : public quillmere_scenery_bake::MeshLookup {
 public:
-    explicit MeshCache(const quillmere_dat::FileSource& portal) : portal_(portal) {}
+    // 256 MiB of setup unions: far above any real world's, and a bound on
+    // what a world of many setups over one huge part can make the cache hold.
+    static constexpr std::size_t default_budget_bytes = std::size_t{256} << 20;
+
+    explicit MeshCache(const quillmere_dat::FileSource& portal, std::size_t budget_bytes = default_budget_bytes)
+        : portal_(portal), budget_bytes_(budget_bytes) {}
 
     std::optional<std::span<const quillmere_common::math::Vector3>> find_mesh(std::uint32_t model_id) override;
 
 private:
-    [[nodiscard]] std::optional<Mesh> build(std::uint32_t model_id) const;
-    [[nodiscard]] std::optional<Mesh> setup_mesh(std::uint32_t setup_id) const;
+    const std::optional<Mesh>& graphics_object(std::uint32_t id);
+    const std::optional<Mesh>& setup(std::uint32_t id);
 
     const quillmere_dat::FileSource& portal_;
-    std::unordered_map<std::uint32_t, std::optional<Mesh>> meshes_;
+    std::size_t budget_bytes_;
+    std::size_t setup_bytes_ = 0;
+    std::unordered_map<std::uint32_t, std::optional<Mesh>> graphics_objects_;
+    std::unordered_map<std::uint32_t, std::optional<Mesh>> setups_;
+    std::optional<Mesh> unkept_;  // the last union past the budget
 };
 
 }  // namespace quillmere_world
