@@ -24,7 +24,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for mode in platform portable; do
   "$bin/scenery-bake/scenery-bake" --portal "$world/client_portal.dat" --cell "$world/client_cell_1.dat" \
-    --math "$mode" --out "$work/$mode.jsonl"
+    --math "$mode" --accept-damaged --out "$work/$mode.jsonl" 2>/dev/null
 done
 lines=$(wc -l <"$work/platform.jsonl")
 portable_lines=$(wc -l <"$work/portable.jsonl")

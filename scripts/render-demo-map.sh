@@ -14,7 +14,7 @@ cmake --build "$build" -j2 --target quillmere-mkworld scenery-map
 world=$build/demo-world
 "$build/apps/quillmere-tools/quillmere-mkworld/quillmere-mkworld" --out "$world" --profile demo --seed 1
 "$build/apps/quillmere-tools/scenery-map/scenery-map" --portal "$world/client_portal.dat" \
-  --cell "$world/client_cell_1.dat" --landblocks A8B3-A9B4 --drops --out "$build/demo-map.svg"
+  --cell "$world/client_cell_1.dat" --landblocks A8B3-A9B4 --drops --accept-damaged --out "$build/demo-map.svg"
 mkdir -p docs
 rsvg-convert --width 900 "$build/demo-map.svg" --output docs/demo-map.png
 echo "wrote docs/demo-map.png" >&2

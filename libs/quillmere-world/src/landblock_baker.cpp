@@ -18,11 +18,19 @@ std::optional<LandblockBake> bake_landblock(const quillmere_dat::file_type::regi
                                             const quillmere_dat::FileSource& cell, std::uint16_t landblock,
                                             SceneCache& scenes, MeshCache& meshes,
                                             quillmere_scenery_bake::ObjectObserver* observer,
-                                            quillmere_scenery_bake::math::MathMode math_mode) {
-    auto terrain = fetch_record<CellLandblock>(cell, file_ids::landblock_terrain(landblock));
+                                            quillmere_scenery_bake::math::MathMode math_mode,
+                                            std::vector<RecordProblem>* problems) {
+    // Reads one record; a damaged one is noted and counts as absent.
+    const auto read = [&]<typename Record>(std::uint32_t id) -> std::optional<Record> {
+        auto record = read_record<Record>(cell, id);
+        if (record) return std::move(*record);
+        if (problems != nullptr) problems->push_back({landblock, id, std::move(record).error()});
+        return std::nullopt;
+    };
+    auto terrain = read.template operator()<CellLandblock>(file_ids::landblock_terrain(landblock));
     if (!terrain) return std::nullopt;
     LandblockBake bake{std::move(*terrain), {}, {}};
-    if (const auto info = fetch_record<LandblockInfo>(cell, file_ids::landblock_objects(landblock))) {
+    if (const auto info = read.template operator()<LandblockInfo>(file_ids::landblock_objects(landblock))) {
         bake.buildings = building_footprints(*info, meshes, math_mode);
     }
     bake.placements = quillmere_scenery_bake::bake_landblock_impl(

@@ -33,10 +33,11 @@ std::string summary(const BakeTotals& totals, double seconds) {
 
 }  // namespace
 
-std::expected<void, ContextError> run_bake(const BakeRequest& request,
-                                           const quillmere_world::ArchiveEnvironment& environment,
-                                           std::FILE* digest_stream, std::FILE* progress_stream) {
+std::expected<BakeTotals, ContextError> run_bake(const BakeRequest& request,
+                                                 const quillmere_world::ArchiveEnvironment& environment,
+                                                 std::FILE* digest_stream, std::FILE* progress_stream) {
     const auto world = QM_TRY(quillmere_tool_support::open_world(request.archives, environment));
+    QM_TRY_VOID(quillmere_tool_support::require_landblocks(world));
     const auto landblocks = quillmere_tool_support::resolve_landblocks(request.landblocks, world.cell);
 
     std::unique_ptr<LandblockSink> sink;
@@ -79,7 +80,7 @@ std::expected<void, ContextError> run_bake(const BakeRequest& request,
                 "write standard output", quillmere_dat::error::IoError::from_errno(errno != 0 ? errno : EIO)));
         }
     }
-    return {};
+    return totals;
 }
 
 }  // namespace scenery_bake_tool

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bake_pool.hpp"
 #include <quillmere/tool_support/landblock_selection.hpp>
 #include <quillmere/scenery_bake/math.hpp>
 #include <quillmere/tool_support/open_world.hpp>
@@ -42,8 +43,10 @@ struct BakeRequest {
 // Opens the world, prepares the output (so an unwritable one fails before
 // any baking), bakes the landblocks on the worker pool and writes them.
 // The digest goes to `digest_stream` as one line; progress to
-// `progress_stream` when it is not null.
-std::expected<void, ContextError> run_bake(const BakeRequest& request,
+// `progress_stream` when it is not null. A cell archive without any
+// landblock terrain is an error. The totals say which landblocks had
+// damaged records; their output is what the check writes for them.
+std::expected<BakeTotals, ContextError> run_bake(const BakeRequest& request,
                                            const quillmere_world::ArchiveEnvironment& environment,
                                            std::FILE* digest_stream, std::FILE* progress_stream);
 

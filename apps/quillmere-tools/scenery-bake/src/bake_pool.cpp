@@ -129,6 +129,7 @@ void bake_one(LandblockOutput& output, std::string& scratch, quillmere_world::La
     scratch.clear();
     output.placements = baker.append_lines(landblock, scratch);
     output.content.assign(scratch);
+    output.problems = baker.take_problems();
 }
 
 }  // namespace
@@ -151,6 +152,7 @@ std::expected<BakeTotals, ContextError> bake_landblocks(const quillmere_dat::fil
     const auto deliver = [&](const LandblockOutput& output) {
         ++totals.landblocks;
         totals.placements += output.placements;
+        totals.damage.add(output.problems);
         return sink.write(output);
     };
 

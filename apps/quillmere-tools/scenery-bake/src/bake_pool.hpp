@@ -1,6 +1,8 @@
 #pragma once
 
+#include <quillmere/tool_support/damage_report.hpp>
 #include <quillmere/world/context_error.hpp>
+#include <quillmere/world/landblock_baker.hpp>
 
 #include <quillmere/dat/file_source.hpp>
 #include <quillmere/dat/file_type/region.hpp>
@@ -12,17 +14,20 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace scenery_bake_tool {
 
 using quillmere_world::ContextError;
 
 // One landblock baked: its file's content, every placement line followed by
-// a line feed (empty when the landblock has no terrain).
+// a line feed (empty when the landblock has no terrain), and its records
+// that are there but could not be read or decoded.
 struct LandblockOutput {
     std::uint16_t landblock = 0;
     std::string content;
     std::size_t placements = 0;
+    std::vector<quillmere_world::RecordProblem> problems;
 };
 
 // Takes each landblock's output, in landblock order, one call at a time
@@ -39,6 +44,7 @@ using Progress = std::function<void(std::size_t done, std::size_t total)>;
 struct BakeTotals {
     std::size_t landblocks = 0;
     std::size_t placements = 0;
+    quillmere_tool_support::DamageReport damage;  // in landblock order
 };
 
 // Bakes `landblocks` with the math of `math_mode` on `threads` workers and hands every landblock's output

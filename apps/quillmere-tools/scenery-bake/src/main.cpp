@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
         "Write nothing; print the SHA-256 of the whole output (the per-landblock files concatenated in "
         "landblock order)");
     out_option->excludes(digest_option);
+    bool accept_damaged = false;
+    app.add_flag("--accept-damaged", accept_damaged,
+                 "Exit 0 even when some landblock records could not be read or decoded (they are still reported)");
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
     if (out.empty() && !digest) return usage_error(app, ContextError("nothing to do: give --out or --digest"));
@@ -52,6 +55,10 @@ int main(int argc, char** argv) {
     if (!result) {
         std::fputs(result.error().report().c_str(), stderr);
         return exit_failure;
+    }
+    if (!result->damage.empty()) {
+        std::fputs(result->damage.summary("scenery-bake", result->landblocks, "--accept-damaged").c_str(), stderr);
+        if (!accept_damaged) return exit_failure;
     }
     return 0;
 }

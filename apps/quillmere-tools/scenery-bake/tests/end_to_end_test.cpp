@@ -3,6 +3,14 @@
 #include <quillmere/test_support/test_world.hpp>
 #include <quillmere/worldgen/crowded_world.hpp>
 
+#include <quillmere/dat/dat_database.hpp>
+#include <quillmere/dat/file_ids.hpp>
+#include <quillmere/dat/landblock/cell_landblock.hpp>
+#include <quillmere/dat/landblock/landblock_info.hpp>
+#include <quillmere/world/fetch_record.hpp>
+#include <quillmere/world/landblock_file.hpp>
+#include <quillmere/world/landblocks.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +26,11 @@ Outcome bake(const std::string& arguments) {
     return test_world::run_command(quote(SCENERY_BAKE_EXE) + " " + arguments);
 }
 
+// The demo world's archives. Its square holds a cut terrain record and a cut
+// objects record, reported and accepted here (see the damage tests).
 std::string archives() {
     return "--portal " + quote(test_world::demo().portal.string()) + " --cell " +
-           quote(test_world::demo().cell.string());
+           quote(test_world::demo().cell.string()) + " --accept-damaged";
 }
 
 fs::path fresh(const std::string& name) {
@@ -41,6 +51,15 @@ std::string concatenated(const fs::path& directory, std::size_t* count = nullptr
     return all;
 }
 
+// What scenery-bake reports about the demo square's two damaged records.
+const std::string square_damage =
+    "scenery-bake: 2 of 169 landblocks could not be read:\n"
+    "  A7B2: 0xA7B2FFFF: failed to fill whole buffer, while parsing field 'height' in CellLandblock\n"
+    "  A8B3: 0xA8B3FFFE: failed to fill whole buffer, while parsing field 'model_id' in BuildInfo, while parsing "
+    "field 'buildings' in LandblockInfo\n"
+    "scenery-bake: a landblock whose terrain could not be read is left empty, one whose objects could not be read "
+    "is baked without buildings; --accept-damaged accepts that and exits 0\n";
+
 const std::string usage_hint = "Run '" + std::string("scenery-bake") + " --help' for the options.\n";
 
 }  // namespace
@@ -51,7 +70,7 @@ TEST(SceneryBake, DigestOfTheCheckSquareIsTheGoldenDigestForAnyThreadCount) {
         const Outcome outcome = bake(archives() + " --landblocks A3AE-AFBA --digest --threads " + threads);
         EXPECT_EQ(outcome.status, 0) << outcome.stderr_text;
         EXPECT_EQ(outcome.stdout_text, expected) << threads;
-        EXPECT_EQ(outcome.stderr_text, "") << "no progress bar without a terminal";
+        EXPECT_EQ(outcome.stderr_text, square_damage) << "no progress bar without a terminal";
     }
 }
 
@@ -243,4 +262,86 @@ TEST(SceneryBake, ACrowdedLandblockBakesToTheBytesOfAFullScan) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 62000);
     EXPECT_EQ(quillmere_test_support::sha256_hex(lines),
               "98dc58038293eb7db2628bf5d4bbac9a88aefba4724ed45b27bdb911e54b362a");
+}
+
+// A record that is there but cannot be read is not the same as one that is
+// absent: the bake reports it, still writes every landblock, and fails
+// unless told to accept it.
+TEST(SceneryBake, DamagedRecordsAreReportedAndFailTheBakeUnlessAccepted) {
+    const std::string demo = "--portal " + quote(test_world::demo().portal.string()) + " --cell " +
+                             quote(test_world::demo().cell.string());
+    const Outcome refused = bake(demo + " --landblocks A3AE-AFBA --digest");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.stderr_text, square_damage);
+    EXPECT_EQ(refused.stdout_text, test_world::golden().at("sha256") + "\n") << "the output is still whole";
+
+    const Outcome healthy = bake(demo + " --landblocks A9B4-AAB5 --digest");
+    EXPECT_EQ(healthy.status, 0);
+    EXPECT_EQ(healthy.stderr_text, "");
+}
+
+// The cell archive cut short: the landblocks whose records can still be read
+// come out byte for byte as from the whole archive.
+TEST(SceneryBake, ATruncatedCellArchiveFailsAndKeepsWhatCanBeRead) {
+    const fs::path cut = fresh("cut-cell.dat");
+    {
+        std::string bytes = test_world::slurp(test_world::demo().cell);
+        bytes.resize(100'000);
+        std::ofstream(cut, std::ios::binary) << bytes;
+    }
+    const std::string portal = "--portal " + quote(test_world::demo().portal.string());
+    const Outcome refused = bake(portal + " --cell " + quote(cut.string()) + " --digest");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.stderr_text.starts_with("scenery-bake: ")) << refused.stderr_text;
+    EXPECT_NE(refused.stderr_text.find(" of 224 landblocks could not be read:\n  "), std::string::npos)
+        << refused.stderr_text;
+    EXPECT_NE(refused.stderr_text.find("  ... and "), std::string::npos) << "only the first few are listed";
+
+    const fs::path damaged_out = fresh("cut-out");
+    const fs::path whole_out = fresh("whole-out");
+    const Outcome accepted =
+        bake(portal + " --cell " + quote(cut.string()) + " --accept-damaged --out " + quote(damaged_out.string()));
+    EXPECT_EQ(accepted.status, 0) << accepted.stderr_text;
+    EXPECT_EQ(accepted.stderr_text, refused.stderr_text);
+    ASSERT_EQ(bake(archives() + " --out " + quote(whole_out.string())).status, 0);
+
+    auto cell = quillmere_dat::DatDatabase::open(cut);
+    ASSERT_TRUE(cell.has_value());
+    std::size_t readable = 0;
+    std::size_t unreadable = 0;
+    for (const std::uint16_t landblock : quillmere_world::world_landblocks(*cell)) {
+        const bool terrain_read = quillmere_world::read_record<quillmere_dat::landblock::CellLandblock>(
+                                      *cell, quillmere_dat::file_ids::landblock_terrain(landblock))
+                                      .has_value();
+        const bool objects_read = quillmere_world::read_record<quillmere_dat::landblock::LandblockInfo>(
+                                      *cell, quillmere_dat::file_ids::landblock_objects(landblock))
+                                      .has_value();
+        const std::string name = quillmere_world::landblock_file_name(landblock);
+        ASSERT_TRUE(fs::exists(damaged_out / name)) << name;
+        if (!terrain_read || !objects_read) {
+            ++unreadable;
+            continue;
+        }
+        ++readable;
+        EXPECT_EQ(test_world::slurp(damaged_out / name), test_world::slurp(whole_out / name)) << name;
+    }
+    EXPECT_GT(readable, 50U);
+    EXPECT_GT(unreadable, 5U);
+}
+
+TEST(SceneryBake, ArchivesThatCannotBeTheWorldAreErrors) {
+    const Outcome portal_twice = bake("--portal " + quote(test_world::demo().portal.string()) + " --cell " +
+                                      quote(test_world::demo().portal.string()) + " --digest");
+    EXPECT_EQ(portal_twice.status, 1);
+    EXPECT_EQ(portal_twice.stderr_text,
+              "Error: " + test_world::demo().portal.string() + " holds no landblock terrain: is it the cell archive?\n");
+    EXPECT_EQ(portal_twice.stdout_text, "");
+
+    // A path in the tool's variable is meant: it is not skipped when missing.
+    const Outcome typo = test_world::run_command("QUILLMERE_PORTAL_DAT=typo.dat " + quote(SCENERY_BAKE_EXE) +
+                                                 " --cell " + quote(test_world::demo().cell.string()) + " --digest");
+    EXPECT_EQ(typo.status, 1);
+    EXPECT_EQ(typo.stderr_text,
+              "Error: open portal\n\nCaused by:\n    0: Failed to open file at typo.dat: No such file or directory "
+              "(os error 2)\n    1: No such file or directory (os error 2)\n");
 }

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     add_math_option(app, math);
     app.add_flag("--drops", drops, "Also draw the objects the baker dropped, coloured by the reason");
     app.add_option("--out", out, "The SVG file to write")->required();
+    bool accept_damaged = false;
+    app.add_flag("--accept-damaged", accept_damaged,
+                 "Exit 0 even when some landblock records could not be read or decoded (they are still reported)");
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
     auto selection = parse_landblocks(landblocks);
@@ -35,8 +38,13 @@ int main(int argc, char** argv) {
     const scenery_map::MapRequest request{archives, *selection, landblocks, drops, out, *math_mode};
     const auto result = scenery_map::run_map(request, quillmere_world::ArchiveEnvironment::from_process());
     if (!result) {
-        std::fputs(result.error().report().c_str(), stderr);
+        if (result.error().usage) return usage_error(app, result.error().error);
+        std::fputs(result.error().error.report().c_str(), stderr);
         return exit_failure;
+    }
+    if (!result->damage.empty()) {
+        std::fputs(result->damage.summary("scenery-map", result->landblocks, "--accept-damaged").c_str(), stderr);
+        if (!accept_damaged) return exit_failure;
     }
     return 0;
 }

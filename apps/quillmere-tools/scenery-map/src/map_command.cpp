@@ -29,30 +29,35 @@ std::size_t spanned(std::span<const std::uint16_t> landblocks) {
 
 }  // namespace
 
-std::expected<void, ContextError> run_map(const MapRequest& request,
-                                          const quillmere_world::ArchiveEnvironment& environment) {
-    const auto world = QM_TRY(quillmere_tool_support::open_world(request.archives, environment));
-    const auto landblocks = quillmere_tool_support::resolve_landblocks(request.landblocks, world.cell);
-    if (landblocks.empty()) {
-        return std::unexpected(ContextError("no landblocks to draw: the cell archive has no terrain"));
+std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
+                                              const quillmere_world::ArchiveEnvironment& environment) {
+    const auto fail = [](ContextError error) { return std::unexpected(MapFailure{std::move(error), false}); };
+    auto world = quillmere_tool_support::open_world(request.archives, environment);
+    if (!world) return fail(std::move(world).error());
+    if (auto present = quillmere_tool_support::require_landblocks(*world); !present) {
+        return fail(std::move(present).error());
     }
+    const auto landblocks = quillmere_tool_support::resolve_landblocks(request.landblocks, world->cell);
     if (const std::size_t span = spanned(landblocks); span > most_landblocks) {
-        return std::unexpected(ContextError("too many landblocks for one map: " + request.caption + " spans " +
-                                            std::to_string(span) + ", at most " + std::to_string(most_landblocks) +
-                                            " (32 \u00D7 32) fit"));
+        return std::unexpected(MapFailure{
+            ContextError("too many landblocks for one map: " + request.caption + " spans " + std::to_string(span) +
+                         ", at most " + std::to_string(most_landblocks) + " (32 \u00D7 32) fit"),
+            true});
     }
 
-    const std::string svg = render_svg(collect_map(world, landblocks, request.drops, request.math_mode), request.caption);
+    MapData map = collect_map(*world, landblocks, request.drops, request.math_mode);
+    const std::string svg = render_svg(map, request.caption);
 
     if (const auto parent = request.out.parent_path(); !parent.empty()) {
         std::error_code error;
         std::filesystem::create_directories(parent, error);
         if (error) {
-            return std::unexpected(ContextError::wrap("create " + parent.string(),
-                                                      quillmere_dat::error::IoError::from_errno(error.value())));
+            return fail(ContextError::wrap("create " + parent.string(),
+                                           quillmere_dat::error::IoError::from_errno(error.value())));
         }
     }
-    return quillmere_world::write_file(request.out, svg);
+    if (auto written = quillmere_world::write_file(request.out, svg); !written) return fail(std::move(written).error());
+    return MapOutcome{landblocks.size(), std::move(map.damage)};
 }
 
 }  // namespace scenery_map

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <quillmere/tool_support/damage_report.hpp>
 #include <quillmere/tool_support/landblock_selection.hpp>
 #include <quillmere/scenery_bake/math.hpp>
 #include <quillmere/tool_support/open_world.hpp>
@@ -26,11 +27,24 @@ struct MapRequest {
     quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform;
 };
 
+// Why a map was not drawn; `usage` when the selection is at fault.
+struct MapFailure {
+    ContextError error;
+    bool usage = false;
+};
+
+// What was drawn: how many landblocks, and those whose records were there
+// but could not be read.
+struct MapOutcome {
+    std::size_t landblocks = 0;
+    quillmere_tool_support::DamageReport damage;
+};
+
 // Opens the world, bakes the landblocks and writes the map to `out`
 // (creating missing parent folders). Fails like scenery-bake for the world
-// and the file, and with "too many landblocks for one map" or "no
-// landblocks to draw" for the selection.
-std::expected<void, ContextError> run_map(const MapRequest& request,
-                                          const quillmere_world::ArchiveEnvironment& environment);
+// and the file, and for the selection (a usage failure) with "too many
+// landblocks for one map".
+std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
+                                              const quillmere_world::ArchiveEnvironment& environment);
 
 }  // namespace scenery_map

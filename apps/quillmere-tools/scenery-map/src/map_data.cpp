@@ -74,6 +74,7 @@ MapData collect_map(const quillmere_world::World& world, std::span<const std::ui
                 entry.dropped.push_back({dropped, extent});
             }
         }
+        map.damage.add(baker.take_problems());
         map.landblocks.push_back(std::move(entry));
     }
     return map;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <quillmere/tool_support/damage_report.hpp>
+
 #include <quillmere/world/world.hpp>
 
 #include <quillmere/scenery_bake/baker.hpp>
@@ -40,6 +42,7 @@ struct LandblockMap {
 struct MapData {
     std::vector<LandblockMap> landblocks;  // in landblock order
     bool with_drops = false;
+    quillmere_tool_support::DamageReport damage;  // records there but unreadable
 };
 
 // Bakes `landblocks` as scenery-bake does (one thread, the check's caches)

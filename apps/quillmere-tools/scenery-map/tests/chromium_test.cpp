@@ -47,7 +47,7 @@ TEST(SceneryMapInChromium, LoadsWithoutErrorsAndTakesAScreenshot) {
     const fs::path svg = test_world::scratch() / "chromium" / "demo.svg";
     const auto drawn = test_world::run_command(
         quote(SCENERY_MAP_EXE) + " --portal " + quote(test_world::demo().portal.string()) + " --cell " +
-        quote(test_world::demo().cell.string()) + " --drops --out " + quote(svg.string()));
+        quote(test_world::demo().cell.string()) + " --accept-damaged --drops --out " + quote(svg.string()));
     ASSERT_EQ(drawn.status, 0) << drawn.stderr_text;
     const std::string url = "file://" + svg.string();
 

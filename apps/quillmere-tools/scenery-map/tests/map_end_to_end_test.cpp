@@ -14,9 +14,11 @@ using test_world::quote;
 
 namespace {
 
+// The demo world's archives; its square's two damaged records are accepted
+// (see DamagedRecordsFailTheMapUnlessAccepted).
 std::string archives() {
     return "--portal " + quote(test_world::demo().portal.string()) + " --cell " +
-           quote(test_world::demo().cell.string());
+           quote(test_world::demo().cell.string()) + " --accept-damaged";
 }
 
 Outcome map(const std::string& arguments) { return test_world::run_command(quote(SCENERY_MAP_EXE) + " " + arguments); }
@@ -28,7 +30,7 @@ TEST(SceneryMapTool, DrawsOneMarkerPerLineTheBakeWrites) {
         const fs::path svg = test_world::scratch() / "tool" / "map.svg";
         const Outcome drawn = map(archives() + " --landblocks " + range + " --drops --out " + quote(svg.string()));
         ASSERT_EQ(drawn.status, 0) << drawn.stderr_text;
-        EXPECT_EQ(drawn.stderr_text, "");
+        EXPECT_EQ(drawn.stderr_text.find("Error"), std::string::npos) << drawn.stderr_text;
         const Outcome baked =
             test_world::run_command(quote(SCENERY_BAKE_EXE) + " " + archives() + " --landblocks " + range + " --out -");
         ASSERT_EQ(baked.status, 0);
@@ -75,8 +77,8 @@ TEST(SceneryMapTool, BadArgumentsAndFailuresAreReported) {
              hint},
         {archives() + " --out x.svg --math exact", 2,
          "Error: unknown math mode 'exact' (--math): give platform or portable\n" + hint},
-        {archives() + " --out x.svg --landblocks 0000-FFFF", 1,
-         "Error: too many landblocks for one map: 0000-FFFF spans 65536, at most 1024 (32 \u00D7 32) fit\n"},
+        {archives() + " --out x.svg --landblocks 0000-FFFF", 2,
+         "Error: too many landblocks for one map: 0000-FFFF spans 65536, at most 1024 (32 \u00D7 32) fit\n" + hint},
         {archives() + " --out " + quote((plain / "map.svg").string()), 1,
          "Error: create " + plain.string() + "\n\nCaused by:\n    Not a directory (os error 20)\n"},
     };
@@ -85,4 +87,21 @@ TEST(SceneryMapTool, BadArgumentsAndFailuresAreReported) {
         EXPECT_EQ(outcome.status, c.status) << c.arguments;
         EXPECT_EQ(outcome.stderr_text, c.error) << c.arguments;
     }
+}
+
+TEST(SceneryMapTool, DamagedRecordsFailTheMapUnlessAccepted) {
+    const fs::path svg = test_world::scratch() / "tool" / "damaged.svg";
+    const std::string demo = "--portal " + quote(test_world::demo().portal.string()) + " --cell " +
+                             quote(test_world::demo().cell.string());
+    const Outcome refused = map(demo + " --landblocks A7B2-A8B3 --out " + quote(svg.string()));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.stderr_text,
+              "scenery-map: 2 of 4 landblocks could not be read:\n"
+              "  A7B2: 0xA7B2FFFF: failed to fill whole buffer, while parsing field 'height' in CellLandblock\n"
+              "  A8B3: 0xA8B3FFFE: failed to fill whole buffer, while parsing field 'model_id' in BuildInfo, while "
+              "parsing field 'buildings' in LandblockInfo\n"
+              "scenery-map: a landblock whose terrain could not be read is left empty, one whose objects could not "
+              "be read is baked without buildings; --accept-damaged accepts that and exits 0\n");
+    EXPECT_TRUE(test_world::slurp(svg).ends_with("</svg>\n")) << "the map is still drawn";
+    EXPECT_EQ(map(demo + " --landblocks A7B2-A8B3 --accept-damaged --out " + quote(svg.string())).status, 0);
 }

@@ -196,7 +196,8 @@ TEST(SceneryMap, RefusesMapsTooLargeToView) {
                        quillmere_tool_support::LandblockRectangle{0x0000, 0x2020}, "0000-2020", false, out};
     const auto result = run_map(request, {});
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error().message(),
+    EXPECT_TRUE(result.error().usage);
+    EXPECT_EQ(result.error().error.message(),
               "too many landblocks for one map: 0000-2020 spans 1089, at most 1024 (32 \u00D7 32) fit");
     EXPECT_FALSE(fs::exists(out));
 }

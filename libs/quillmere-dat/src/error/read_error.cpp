@@ -49,6 +49,14 @@ std::string ReadError::inner_display() const {
     return check.message + " at 0x" + lower_hex(check.position);
 }
 
+std::string ReadError::one_line() const {
+    std::string out = inner_display();
+    for (const auto& frame : frames_) {
+        out.append(", while parsing field '").append(frame.field).append("' in ").append(frame.record);
+    }
+    return out;
+}
+
 std::string ReadError::display() const {
     if (frames_.empty()) return inner_display();
 

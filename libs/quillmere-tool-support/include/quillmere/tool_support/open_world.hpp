@@ -12,9 +12,10 @@ namespace quillmere_tool_support {
 
 using quillmere_world::ContextError;
 
-// Where the archives are: a path given on the command line is used as it is;
-// without one, the archive is looked for like the check does (its
-// environment variable, then the fixed candidates).
+// Where the archives are: a path given on the command line is used as it is,
+// then a path in the archive's environment variable (set and not empty);
+// without either, the archive is looked for in the fixed places the check
+// searches.
 struct ArchivePaths {
     std::optional<std::filesystem::path> portal;
     std::optional<std::filesystem::path> cell;
@@ -25,5 +26,10 @@ struct ArchivePaths {
 // which names the path, or the region's error.
 std::expected<quillmere_world::World, ContextError> open_world(
     const ArchivePaths& paths, const quillmere_world::ArchiveEnvironment& environment);
+
+// Nothing when the world's cell archive holds at least one landblock's
+// terrain; otherwise "{cell path} holds no landblock terrain: is it the cell
+// archive?" (the portal archive given twice, for one).
+std::expected<void, ContextError> require_landblocks(const quillmere_world::World& world);
 
 }  // namespace quillmere_tool_support

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmere_world {
@@ -26,17 +27,29 @@ struct LandblockBake {
     std::vector<quillmere_scenery_bake::SceneryPlacement> placements;
 };
 
+// A landblock record that is in the cell archive but could not be read or
+// decoded: `reason` is the archive's or the decoder's error text.
+struct RecordProblem {
+    std::uint16_t landblock = 0;
+    std::uint32_t file_id = 0;  // the terrain (0x....FFFF) or objects (0x....FFFE) record
+    std::string reason;
+
+    friend bool operator==(const RecordProblem&, const RecordProblem&) = default;
+};
+
 // Bakes `landblock` with the check's settings (slope filter off), reading
 // scenes and meshes through the given caches. Nothing when its terrain
 // record is missing or undecodable; a missing or undecodable object record
-// only means no building footprints. `observer` is handed to the baker;
-// `math_mode` says where the footprints' and the baker's sines, cosines,
-// arctangents and powers come from.
+// only means no building footprints. A record that is there but cannot be
+// read or decoded is added to `problems` when given. `observer` is handed to
+// the baker; `math_mode` says where the footprints' and the baker's sines,
+// cosines, arctangents and powers come from.
 [[nodiscard]] std::optional<LandblockBake> bake_landblock(
     const quillmere_dat::file_type::region::Region& region, const quillmere_dat::FileSource& cell,
     std::uint16_t landblock, SceneCache& scenes, MeshCache& meshes,
     quillmere_scenery_bake::ObjectObserver* observer = nullptr,
-    quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform);
+    quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform,
+    std::vector<RecordProblem>* problems = nullptr);
 
 // Bakes any landblock of a world in one call, with the sines, cosines,
 // arctangents and powers of `math_mode` (the C library's by default). It
@@ -64,8 +77,11 @@ public:
     // terrain record is missing or undecodable.
     [[nodiscard]] std::optional<LandblockBake> bake(std::uint16_t landblock,
                                                     quillmere_scenery_bake::ObjectObserver* observer = nullptr) {
-        return bake_landblock(region_, cell_, landblock, scenes_, meshes_, observer, math_mode_);
+        return bake_landblock(region_, cell_, landblock, scenes_, meshes_, observer, math_mode_, &problems_);
     }
+
+    // The damaged records met since the last call, in the order met.
+    [[nodiscard]] std::vector<RecordProblem> take_problems() { return std::exchange(problems_, {}); }
 
     // Appends the landblock's file content to `out`: one placement line per
     // placement, each followed by a line feed (nothing without terrain).
@@ -85,6 +101,7 @@ private:
     SceneCache scenes_;
     MeshCache meshes_;
     MathMode math_mode_;
+    std::vector<RecordProblem> problems_;
 };
 
 }  // namespace quillmere_world

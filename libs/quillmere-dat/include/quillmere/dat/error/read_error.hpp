@@ -59,6 +59,10 @@ public:
     // The innermost error's text alone: "failed to fill whole buffer", or
     // "{message} at 0x{position}".
     [[nodiscard]] std::string inner_display() const;
+    // The innermost text and every frame on one line, without colours:
+    // "failed to fill whole buffer, while parsing field 'x' in A, while
+    // parsing field 'a' in B".
+    [[nodiscard]] std::string one_line() const;
     // The whole error: the innermost text when there are no frames, else the
     // framed backtrace report.
     [[nodiscard]] std::string display() const;
