@@ -192,13 +192,11 @@ std::vector<std::uint8_t> DatWriter::build() const {
 
 std::expected<void, DatError> DatWriter::write(const std::filesystem::path& path) const {
     const std::vector<std::uint8_t> bytes = build();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::unexpected(DatError::PathError{path, IoError::from_errno(errno)});
-    if (auto written = write_all(fd, std::as_bytes(std::span(bytes))); !written) {
-        ::close(fd);
-        return std::unexpected(written.error());
+    // Written beside the path and renamed into place: an archive that could
+    // not be written whole does not exist.
+    if (auto written = replace_whole_file(path, std::as_bytes(std::span(bytes)), 0644); !written) {
+        return std::unexpected(DatError::PathError{path, written.error()});
     }
-    if (::close(fd) != 0) return std::unexpected(IoError::from_errno(errno));
     return {};
 }
 

@@ -83,6 +83,19 @@ TEST(MkworldCommand, WritesACrowdedWorld) {
     fs::remove_all(out);
 }
 
+TEST(MkworldCommand, AnArchiveThatCannotBeWrittenWholeIsNotLeftBehind) {
+    const fs::path out = scratch("limited");
+    fs::create_directories(out);
+    const auto outcome =
+        test_world::run_command("trap '' XFSZ; ulimit -f 8; " + quote(QUILLMERE_MKWORLD_EXE) + " --out " + quote(out.string()));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.stderr_text.rfind("quillmere-mkworld: cannot write " + (out / "client_portal.dat").string() + ": ", 0),
+              0U)
+        << outcome.stderr_text;
+    EXPECT_TRUE(fs::is_empty(out));
+    fs::remove_all(out);
+}
+
 TEST(MkworldCommand, AFailedWriteNamesTheArchive) {
     const fs::path out = scratch("blocked");
     fs::create_directories(out / "client_portal.dat");

@@ -14,10 +14,14 @@
 
 namespace scenery_bake_tool {
 
-Output Output::from_option(const std::string& out) {
-    if (out == "-") return {Kind::standard_output, {}};
-    if (out.ends_with(".jsonl")) return {Kind::file, out};
-    return {Kind::directory, out};
+std::expected<Output, ContextError> Output::from_option(const std::string& out) {
+    if (out == "-") return Output{Kind::standard_output, {}};
+    if (out.ends_with(".jsonl")) return Output{Kind::file, out};
+    const std::filesystem::path path(out);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error) || !path.has_extension()) return Output{Kind::directory, path};
+    return std::unexpected(ContextError("--out " + out +
+                                        ": give a folder, a file name ending in .jsonl, or - for standard output"));
 }
 
 unsigned default_threads() { return std::max(std::thread::hardware_concurrency(), 1U); }
@@ -44,7 +48,7 @@ std::expected<BakeTotals, ContextError> run_bake(const BakeRequest& request,
     StreamSink* stream = nullptr;
     DigestSink* digest = nullptr;
     switch (request.output.kind) {
-        case Output::Kind::directory: sink = QM_TRY(DirectorySink::create(request.output.path)); break;
+        case Output::Kind::directory: sink = QM_TRY(DirectorySink::create(request.output.path, request.replace)); break;
         case Output::Kind::file: {
             auto file = QM_TRY(StreamSink::create(request.output.path));
             stream = file.get();

@@ -18,15 +18,16 @@ using quillmere_tool_support::LandblockSelection;
 using quillmere_world::ContextError;
 
 // Where a bake's output goes, from --out: "-" is standard output, a path
-// ending in ".jsonl" one file with every landblock in landblock order, any
-// other path a directory of per-landblock files. --digest prints only the
-// SHA-256 of what the one file would hold.
+// ending in ".jsonl" one file with every landblock in landblock order, an
+// existing folder or a name without an extension a folder of per-landblock
+// files; any other name is refused ("--out x.txt: ..."). --digest prints
+// only the SHA-256 of what the one file would hold.
 struct Output {
     enum class Kind { directory, file, standard_output, digest };
     Kind kind = Kind::digest;
     std::filesystem::path path;  // for a directory or a file
 
-    [[nodiscard]] static Output from_option(const std::string& out);
+    [[nodiscard]] static std::expected<Output, ContextError> from_option(const std::string& out);
 };
 
 struct BakeRequest {
@@ -35,6 +36,7 @@ struct BakeRequest {
     unsigned threads = 1;
     quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform;
     Output output;
+    bool replace = false;  // a folder may hold landblock files: they are removed first
 };
 
 // The default worker count: every core the system reports, at least one.

@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
         "Write nothing; print the SHA-256 of the whole output (the per-landblock files concatenated in "
         "landblock order)");
     out_option->excludes(digest_option);
+    bool replace = false;
+    app.add_flag("--replace", replace,
+                 "With --out FOLDER: remove the landblock files the folder already holds before baking (without "
+                 "it, such a folder is refused)");
     bool accept_damaged = false;
     app.add_flag("--accept-damaged", accept_damaged,
                  "Exit 0 even when some landblock records could not be read or decoded (they are still reported)");
@@ -48,8 +52,9 @@ int main(int argc, char** argv) {
         quillmere_world::choose_math_mode(math, quillmere_world::environment_value(quillmere_world::math_variable));
     if (!math_mode) return usage_error(app, math_mode.error());
 
-    const BakeRequest request{archives, *selection, threads, *math_mode,
-                              digest ? Output{Output::Kind::digest, {}} : Output::from_option(out)};
+    auto output = digest ? std::expected<Output, ContextError>(Output{Output::Kind::digest, {}}) : Output::from_option(out);
+    if (!output) return usage_error(app, output.error());
+    const BakeRequest request{archives, *selection, threads, *math_mode, *output, replace};
     const auto result = run_bake(request, quillmere_world::ArchiveEnvironment::from_process(), stdout,
                                  ::isatty(STDERR_FILENO) ? stderr : nullptr);
     if (!result) {

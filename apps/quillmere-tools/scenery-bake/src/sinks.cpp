@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 namespace scenery_bake_tool {
 
@@ -33,35 +34,49 @@ std::expected<void, ContextError> make_directories(const std::filesystem::path& 
 
 }  // namespace
 
-std::expected<std::unique_ptr<DirectorySink>, ContextError> DirectorySink::create(std::filesystem::path directory) {
+std::expected<std::unique_ptr<DirectorySink>, ContextError> DirectorySink::create(std::filesystem::path directory,
+                                                                                  bool replace) {
     if (auto created = make_directories(directory); !created) return std::unexpected(std::move(created).error());
+    std::vector<std::filesystem::path> old_files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        // Folders are not landblock files, whatever their names.
+        if (quillmere_world::is_landblock_file_name(it->path().filename().string()) && !it->is_directory(error)) {
+            old_files.push_back(it->path());
+        }
+    }
+    if (error) return std::unexpected(ContextError::wrap("read " + directory.string(), IoError::from_errno(error.value())));
+    if (!old_files.empty() && !replace) {
+        return std::unexpected(ContextError(directory.string() + " already holds " + std::to_string(old_files.size()) +
+                                            " landblock files: give --replace to remove them first, or another folder"));
+    }
+    for (const auto& old : old_files) {
+        if (!std::filesystem::remove(old, error) && error) {
+            return std::unexpected(ContextError::wrap("remove " + old.string(), IoError::from_errno(error.value())));
+        }
+    }
     return std::unique_ptr<DirectorySink>(new DirectorySink(std::move(directory)));
 }
 
 std::expected<void, ContextError> DirectorySink::write(const LandblockOutput& output) {
-    return quillmere_world::write_landblock_file(directory_, output.landblock, output.content);
+    return quillmere_world::replace_landblock_file(directory_, output.landblock, output.content);
 }
 
 std::expected<std::unique_ptr<StreamSink>, ContextError> StreamSink::create(const std::filesystem::path& path) {
     if (auto created = make_directories(path.parent_path()); !created) {
         return std::unexpected(std::move(created).error());
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return std::unexpected(ContextError::wrap("write " + path.string(), IoError::from_errno(errno)));
-    return std::unique_ptr<StreamSink>(new StreamSink(fd, path.string(), true));
+    auto file = quillmere_dat::ReplacementFile::create(path);
+    if (!file) return std::unexpected(ContextError::wrap("write " + path.string(), file.error()));
+    const int fd = file->fd();
+    return std::unique_ptr<StreamSink>(new StreamSink(fd, path.string(), std::move(*file)));
 }
 
 std::unique_ptr<StreamSink> StreamSink::standard_output() {
-    return std::unique_ptr<StreamSink>(new StreamSink(STDOUT_FILENO, "standard output", false));
+    return std::unique_ptr<StreamSink>(new StreamSink(STDOUT_FILENO, "standard output", std::nullopt));
 }
 
-StreamSink::~StreamSink() {
-    if (owned_ && fd_ >= 0) ::close(fd_);
-}
-
-ContextError StreamSink::failure(int error_number) const {
-    return ContextError::wrap("write " + name_, IoError::from_errno(error_number));
-}
+StreamSink::~StreamSink() = default;
 
 std::expected<void, ContextError> StreamSink::write(const LandblockOutput& output) {
     buffer_ += output.content;
@@ -79,10 +94,11 @@ std::expected<void, ContextError> StreamSink::flush() {
 
 std::expected<void, ContextError> StreamSink::finish() {
     if (auto flushed = flush(); !flushed) return flushed;
-    if (owned_) {
-        const int fd = fd_;
+    if (file_) {
         fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR) return std::unexpected(failure(errno));
+        if (auto placed = file_->commit(); !placed) {
+            return std::unexpected(ContextError::wrap("write " + name_, placed.error()));
+        }
     }
     return {};
 }

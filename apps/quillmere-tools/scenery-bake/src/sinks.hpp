@@ -2,21 +2,29 @@
 
 #include "bake_pool.hpp"
 
+#include <quillmere/dat/file_output.hpp>
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace scenery_bake_tool {
 
 // One file per landblock, "0x{lb}.scenery.jsonl" in `directory`, in the
-// check's format. The directory and its missing parents are created when
-// the sink is; a failure there is "create {directory}" over the system's
-// error, a failed file "write {path}".
+// check's format, each written beside its path and renamed into place. The
+// directory and its missing parents are created when the sink is; a failure
+// there is "create {directory}" over the system's error, a failed file
+// "write {path}".
 class DirectorySink final : public LandblockSink {
 public:
-    static std::expected<std::unique_ptr<DirectorySink>, ContextError> create(std::filesystem::path directory);
+    // A folder that already holds landblock files is refused ("{directory}
+    // already holds landblock files ...") unless `replace`: then they are
+    // removed first, so that no file of an earlier bake mixes in.
+    static std::expected<std::unique_ptr<DirectorySink>, ContextError> create(std::filesystem::path directory,
+                                                                              bool replace);
     std::expected<void, ContextError> write(const LandblockOutput& output) override;
 
 private:
@@ -27,10 +35,12 @@ private:
 // Every landblock's file content, one after the other, into one file (or
 // standard output): the same bytes as the per-landblock files concatenated
 // in landblock order. Written in large pieces; `finish` writes the rest and
-// closes. Failures are "write {name}" over the system's error.
+// closes. A file is written beside its path and only `finish` puts it in
+// place: a sink destroyed before then leaves no file. Failures are "write
+// {name}" over the system's error.
 class StreamSink final : public LandblockSink {
 public:
-    // Creates or truncates `path`, creating its missing parent directories.
+    // Starts the file for `path`, creating its missing parent directories.
     static std::expected<std::unique_ptr<StreamSink>, ContextError> create(const std::filesystem::path& path);
     // Writes to the already open standard output, which it does not close.
     static std::unique_ptr<StreamSink> standard_output();
@@ -43,13 +53,13 @@ public:
     std::expected<void, ContextError> finish();
 
 private:
-    StreamSink(int fd, std::string name, bool owned) : fd_(fd), name_(std::move(name)), owned_(owned) {}
+    StreamSink(int fd, std::string name, std::optional<quillmere_dat::ReplacementFile> file)
+        : fd_(fd), name_(std::move(name)), file_(std::move(file)) {}
     std::expected<void, ContextError> flush();
-    [[nodiscard]] ContextError failure(int error_number) const;
 
     int fd_;
     std::string name_;
-    bool owned_;
+    std::optional<quillmere_dat::ReplacementFile> file_;  // none for standard output
     std::string buffer_;
 };
 

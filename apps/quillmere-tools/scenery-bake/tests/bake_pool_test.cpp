@@ -99,7 +99,7 @@ TEST_F(BakePool, DigestOfTheSquareIsTheGoldenDigestAndTheDirectoryFilesConcatena
     EXPECT_EQ(std::to_string(totals->placements), golden.at("placements"));
 
     const fs::path directory = test_world::scratch() / "pool-directory" / "nested";
-    auto files = DirectorySink::create(directory);
+    auto files = DirectorySink::create(directory, false);
     ASSERT_TRUE(files.has_value());
     ASSERT_TRUE(bake(square, 3, **files).has_value());
     std::string concatenated;

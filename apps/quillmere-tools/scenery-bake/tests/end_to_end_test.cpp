@@ -345,3 +345,57 @@ TEST(SceneryBake, ArchivesThatCannotBeTheWorldAreErrors) {
               "Error: open portal\n\nCaused by:\n    0: Failed to open file at typo.dat: No such file or directory "
               "(os error 2)\n    1: No such file or directory (os error 2)\n");
 }
+
+// A folder of an earlier bake is not mixed into: refused, or emptied of its
+// landblock files with --replace.
+TEST(SceneryBake, AFolderOfAnEarlierBakeIsRefusedOrReplaced) {
+    const fs::path folder = fresh("e2e-earlier");
+    ASSERT_EQ(bake(archives() + " --landblocks A2AD-B0BB --out " + quote(folder.string())).status, 0);
+    std::size_t files = 0;
+    concatenated(folder, &files);
+    ASSERT_EQ(files, 225U);
+    std::ofstream(folder / "notes.txt") << "kept";
+
+    const Outcome refused = bake(archives() + " --landblocks A3AE-AFBA --out " + quote(folder.string()));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.stderr_text, "Error: " + folder.string() +
+                                       " already holds 225 landblock files: give --replace to remove them first, "
+                                       "or another folder\n");
+
+    const Outcome replaced = bake(archives() + " --landblocks A3AE-AFBA --replace --out " + quote(folder.string()));
+    EXPECT_EQ(replaced.status, 0) << replaced.stderr_text;
+    fs::remove(folder / "notes.txt");
+    EXPECT_EQ(quillmere_test_support::sha256_hex(concatenated(folder, &files)), test_world::golden().at("sha256"));
+    EXPECT_EQ(files, 169U);
+}
+
+TEST(SceneryBake, OutIsAFolderAJsonlFileOrStandardOutput) {
+    const fs::path text = fresh("e2e-out.txt");
+    const Outcome refused = bake(archives() + " --landblocks A9B4 --out " + quote(text.string()));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.stderr_text, "Error: --out " + text.string() +
+                                       ": give a folder, a file name ending in .jsonl, or - for standard output\n" +
+                                       usage_hint);
+    EXPECT_FALSE(fs::exists(text));
+
+    // An existing folder is a folder whatever its name.
+    const fs::path dotted = fresh("e2e-folder.d");
+    fs::create_directories(dotted);
+    EXPECT_EQ(bake(archives() + " --landblocks A9B4 --out " + quote(dotted.string())).status, 0);
+    EXPECT_TRUE(fs::exists(dotted / "0xA9B4.scenery.jsonl"));
+}
+
+// Files over the size limit fail part way: the tool fails and leaves neither
+// the file nor its temporary behind.
+TEST(SceneryBake, AFailedWriteLeavesNoFile) {
+    const fs::path folder = fresh("e2e-limited");
+    fs::create_directories(folder);
+    const std::string limited = "trap '' XFSZ; ulimit -f 8; ";
+    const Outcome file = test_world::run_command(limited + quote(SCENERY_BAKE_EXE) + " " + archives() +
+                                                 " --landblocks A3AE-AFBA --out " +
+                                                 quote((folder / "all.jsonl").string()));
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.stderr_text, "Error: write " + (folder / "all.jsonl").string() +
+                                    "\n\nCaused by:\n    File too large (os error 27)\n");
+    EXPECT_TRUE(fs::is_empty(folder)) << "no file, no temporary file";
+}

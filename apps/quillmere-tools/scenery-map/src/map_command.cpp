@@ -56,7 +56,7 @@ std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
                                            quillmere_dat::error::IoError::from_errno(error.value())));
         }
     }
-    if (auto written = quillmere_world::write_file(request.out, svg); !written) return fail(std::move(written).error());
+    if (auto written = quillmere_world::replace_file(request.out, svg); !written) return fail(std::move(written).error());
     return MapOutcome{landblocks.size(), std::move(map.damage)};
 }
 

@@ -105,3 +105,14 @@ TEST(SceneryMapTool, DamagedRecordsFailTheMapUnlessAccepted) {
     EXPECT_TRUE(test_world::slurp(svg).ends_with("</svg>\n")) << "the map is still drawn";
     EXPECT_EQ(map(demo + " --landblocks A7B2-A8B3 --accept-damaged --out " + quote(svg.string())).status, 0);
 }
+
+TEST(SceneryMapTool, AFailedWriteLeavesNoFile) {
+    const fs::path folder = test_world::scratch() / "tool-limited";
+    fs::create_directories(folder);
+    const Outcome outcome = test_world::run_command("trap '' XFSZ; ulimit -f 8; " + quote(SCENERY_MAP_EXE) + " " +
+                                                    archives() + " --out " + quote((folder / "m.svg").string()));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.stderr_text,
+              "Error: write " + (folder / "m.svg").string() + "\n\nCaused by:\n    File too large (os error 27)\n");
+    EXPECT_TRUE(fs::is_empty(folder));
+}

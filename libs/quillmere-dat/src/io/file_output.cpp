@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <string>
+#include <utility>
 
 namespace quillmere_dat {
 
@@ -40,6 +44,60 @@ std::expected<void, IoError> write_whole_file(const std::filesystem::path& path,
 std::expected<void, IoError> write_whole_file(const std::filesystem::path& path, std::string_view text,
                                               unsigned mode) {
     return write_whole_file(path, std::as_bytes(std::span(text)), mode);
+}
+
+std::expected<ReplacementFile, IoError> ReplacementFile::create(std::filesystem::path path, unsigned mode) {
+    static std::atomic<unsigned> serial{0};
+    std::filesystem::path temporary = path;
+    temporary += ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) return std::unexpected(IoError::from_errno(errno));
+    return ReplacementFile(std::move(path), std::move(temporary), fd);
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      temporary_(std::move(other.temporary_)),
+      fd_(std::exchange(other.fd_, -1)),
+      placed_(std::exchange(other.placed_, true)) {}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+void ReplacementFile::discard() noexcept {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (!placed_) {
+        ::unlink(temporary_.c_str());
+        placed_ = true;
+    }
+}
+
+std::expected<void, IoError> ReplacementFile::commit() {
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 && errno != EINTR) {
+        const int error_number = errno;
+        discard();
+        return std::unexpected(IoError::from_errno(error_number));
+    }
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        const int error_number = errno;
+        discard();
+        return std::unexpected(IoError::from_errno(error_number));
+    }
+    placed_ = true;
+    return {};
+}
+
+std::expected<void, IoError> replace_whole_file(const std::filesystem::path& path, std::span<const std::byte> bytes,
+                                                unsigned mode) {
+    auto file = ReplacementFile::create(path, mode);
+    if (!file) return std::unexpected(file.error());
+    if (auto written = write_all(file->fd(), bytes); !written) return written;
+    return file->commit();
+}
+
+std::expected<void, IoError> replace_whole_file(const std::filesystem::path& path, std::string_view text,
+                                                unsigned mode) {
+    return replace_whole_file(path, std::as_bytes(std::span(text)), mode);
 }
 
 }  // namespace quillmere_dat

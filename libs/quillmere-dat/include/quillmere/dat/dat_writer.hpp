@@ -38,7 +38,8 @@ public:
     // The whole archive. The archive must stay below 4 GiB, since block
     // offsets are 32 bits (a larger one is a programming error).
     [[nodiscard]] std::vector<std::uint8_t> build() const;
-    // Writes build() to `path`, creating or truncating the file.
+    // Writes build() to `path` whole or not at all (through a file beside
+    // it, renamed into place); a failure is a PathError naming `path`.
     [[nodiscard]] std::expected<void, error::DatError> write(const std::filesystem::path& path) const;
 
 private:

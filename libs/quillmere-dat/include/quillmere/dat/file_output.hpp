@@ -23,4 +23,44 @@ std::expected<void, error::IoError> write_whole_file(const std::filesystem::path
 std::expected<void, error::IoError> write_whole_file(const std::filesystem::path& path, std::string_view text,
                                                      unsigned mode = 0666);
 
+// A file that appears at its path only when written whole. It is written
+// under a temporary name beside the path ("{name}.partial-{pid}-{n}", so on
+// the same file system) and renamed over the path by `commit`; until then
+// the path keeps what it held. Destroyed without a successful commit, it
+// removes the temporary file: a failure leaves nothing behind.
+class ReplacementFile {
+public:
+    static std::expected<ReplacementFile, error::IoError> create(std::filesystem::path path, unsigned mode = 0666);
+
+    ReplacementFile(ReplacementFile&& other) noexcept;
+    ReplacementFile& operator=(ReplacementFile&&) = delete;
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+    ~ReplacementFile();
+
+    [[nodiscard]] int fd() const noexcept { return fd_; }
+    [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+
+    // Closes the file and renames it into place; on failure the temporary
+    // file is removed.
+    std::expected<void, error::IoError> commit();
+
+private:
+    ReplacementFile(std::filesystem::path path, std::filesystem::path temporary, int fd)
+        : path_(std::move(path)), temporary_(std::move(temporary)), fd_(fd) {}
+    void discard() noexcept;
+
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+    bool placed_ = false;
+};
+
+// Writes all of `bytes` to `path` through a ReplacementFile: afterwards the
+// path holds either all of them or what it held before.
+std::expected<void, error::IoError> replace_whole_file(const std::filesystem::path& path,
+                                                       std::span<const std::byte> bytes, unsigned mode = 0666);
+std::expected<void, error::IoError> replace_whole_file(const std::filesystem::path& path, std::string_view text,
+                                                       unsigned mode = 0666);
+
 }  // namespace quillmere_dat
