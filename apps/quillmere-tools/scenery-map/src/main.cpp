@@ -17,12 +17,19 @@ int main(int argc, char** argv) {
     ArchivePaths archives;
     std::string landblocks = "A3AE-AFBA";
     bool drops = false;
-    std::filesystem::path out;
+    std::string out;
+    double scale = 1.0;
     std::optional<std::string> math;
     add_world_options(app, archives, landblocks);
     add_math_option(app, math);
     app.add_flag("--drops", drops, "Also draw the objects the baker dropped, coloured by the reason");
-    app.add_option("--out", out, "The SVG file to write")->required();
+    app.add_option("--out", out,
+                   "Where to draw: a file ending in .svg (or without an extension), a PNG picture ending in .png, "
+                   "or - for SVG on standard output")
+        ->required();
+    app.add_option("--scale", scale, "PNG pixels per metre (a landblock is 192 metres)")
+        ->check(CLI::Range(0.01, 64.0))
+        ->capture_default_str();
     bool accept_damaged = false;
     app.add_flag("--accept-damaged", accept_damaged,
                  "Exit 0 even when some landblock records could not be read or decoded (they are still reported)");
@@ -35,7 +42,10 @@ int main(int argc, char** argv) {
         quillmere_world::choose_math_mode(math, quillmere_world::environment_value(quillmere_world::math_variable));
     if (!math_mode) return usage_error(app, math_mode.error());
 
-    const scenery_map::MapRequest request{archives, *selection, landblocks, drops, out, *math_mode};
+    auto output = scenery_map::MapOutput::from_option(out);
+    if (!output) return usage_error(app, output.error());
+
+    const scenery_map::MapRequest request{archives, *selection, landblocks, drops, *output, *math_mode, scale};
     const auto result = scenery_map::run_map(request, quillmere_world::ArchiveEnvironment::from_process());
     if (!result) {
         if (result.error().usage) return usage_error(app, result.error().error);

@@ -1,12 +1,14 @@
 #include "map_command.hpp"
 
 #include "map_data.hpp"
+#include "render_png.hpp"
 #include "render_svg.hpp"
 
 #include <quillmere/world/landblock_file.hpp>
 
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/error/io_error.hpp>
+#include <quillmere/dat/file_output.hpp>
 
 #include <algorithm>
 #include <system_error>
@@ -27,7 +29,23 @@ std::size_t spanned(std::span<const std::uint16_t> landblocks) {
     return std::size_t{x_high - x_low + 1} * (y_high - y_low + 1);
 }
 
+std::expected<void, ContextError> write_standard_output(std::string_view bytes) {
+    if (auto written = quillmere_dat::write_all(1, bytes); !written) {
+        return std::unexpected(ContextError::wrap("write standard output", written.error()));
+    }
+    return {};
+}
+
 }  // namespace
+
+std::expected<MapOutput, ContextError> MapOutput::from_option(const std::string& out) {
+    if (out == "-") return MapOutput{Kind::standard_output, {}};
+    const std::filesystem::path path(out);
+    if (path.extension() == ".png") return MapOutput{Kind::png_file, path};
+    if (path.extension() == ".svg" || !path.has_extension()) return MapOutput{Kind::svg_file, path};
+    return std::unexpected(
+        ContextError("--out " + out + ": give a file name ending in .svg or .png, or - for SVG on standard output"));
+}
 
 std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
                                               const quillmere_world::ArchiveEnvironment& environment) {
@@ -46,9 +64,19 @@ std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
     }
 
     MapData map = collect_map(*world, landblocks, request.drops, request.math_mode);
-    const std::string svg = render_svg(map, request.caption);
+    std::string picture = render_svg(map, request.caption);
+    if (request.out.kind == MapOutput::Kind::png_file) {
+        auto png = render_png(picture, request.scale);
+        if (!png) return fail(std::move(png).error());
+        picture = std::move(*png);
+    }
+    const MapOutcome outcome{landblocks.size(), std::move(map.damage)};
+    if (request.out.kind == MapOutput::Kind::standard_output) {
+        if (auto written = write_standard_output(picture); !written) return fail(std::move(written).error());
+        return outcome;
+    }
 
-    if (const auto parent = request.out.parent_path(); !parent.empty()) {
+    if (const auto parent = request.out.path.parent_path(); !parent.empty()) {
         std::error_code error;
         std::filesystem::create_directories(parent, error);
         if (error) {
@@ -56,8 +84,10 @@ std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
                                            quillmere_dat::error::IoError::from_errno(error.value())));
         }
     }
-    if (auto written = quillmere_world::replace_file(request.out, svg); !written) return fail(std::move(written).error());
-    return MapOutcome{landblocks.size(), std::move(map.damage)};
+    if (auto written = quillmere_world::replace_file(request.out.path, picture); !written) {
+        return fail(std::move(written).error());
+    }
+    return outcome;
 }
 
 }  // namespace scenery_map

@@ -18,13 +18,25 @@ using quillmere_world::ContextError;
 // more than a browser shows comfortably.
 inline constexpr std::size_t most_landblocks = 1024;
 
+// Where the map goes, from --out: "-" is SVG on standard output, a name
+// ending in ".png" a PNG picture, one ending in ".svg" or without an
+// extension an SVG file; any other name is refused.
+struct MapOutput {
+    enum class Kind { svg_file, png_file, standard_output };
+    Kind kind = Kind::svg_file;
+    std::filesystem::path path;  // for a file
+
+    [[nodiscard]] static std::expected<MapOutput, ContextError> from_option(const std::string& out);
+};
+
 struct MapRequest {
     quillmere_tool_support::ArchivePaths archives;
     quillmere_tool_support::LandblockSelection landblocks;
     std::string caption;  // how the landblocks were named
     bool drops = false;
-    std::filesystem::path out;
+    MapOutput out;
     quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform;
+    double scale = 1.0;  // PNG pixels per metre
 };
 
 // Why a map was not drawn; `usage` when the selection is at fault.
@@ -41,7 +53,7 @@ struct MapOutcome {
 };
 
 // Opens the world, bakes the landblocks and writes the map to `out`
-// (creating missing parent folders). Fails like scenery-bake for the world
+// (creating missing parent folders; a file appears only when written whole). Fails like scenery-bake for the world
 // and the file, and for the selection (a usage failure) with "too many
 // landblocks for one map".
 std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -115,4 +117,52 @@ TEST(SceneryMapTool, AFailedWriteLeavesNoFile) {
     EXPECT_EQ(outcome.stderr_text,
               "Error: write " + (folder / "m.svg").string() + "\n\nCaused by:\n    File too large (os error 27)\n");
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+namespace {
+
+// A PNG's width and height, from its header chunk (big-endian words at 16
+// and 20).
+std::pair<unsigned, unsigned> png_size(const std::string& png) {
+    const auto word = [&](std::size_t at) {
+        unsigned value = 0;
+        for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(png[at + i]);
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
+// The width="..." or height="..." of an SVG's root element.
+double svg_dimension(const std::string& svg, const std::string& name) {
+    const auto at = svg.find(" " + name + "=\"");
+    return std::stod(svg.substr(at + name.size() + 3));
+}
+
+}  // namespace
+
+TEST(SceneryMapTool, WritesSvgToStandardOutputAndPngByName) {
+    const fs::path folder = test_world::scratch() / "tool-forms";
+    fs::create_directories(folder);
+    const Outcome svg = test_world::run_command("cd " + quote(folder.string()) + " && " + quote(SCENERY_MAP_EXE) +
+                                                " " + archives() + " --landblocks A9B4 --out -");
+    ASSERT_EQ(svg.status, 0) << svg.stderr_text;
+    EXPECT_TRUE(svg.stdout_text.starts_with("<?xml")) << "SVG on standard output";
+    EXPECT_TRUE(svg.stdout_text.ends_with("</svg>\n"));
+    EXPECT_TRUE(fs::is_empty(folder)) << "no file named -";
+
+    const Outcome png = map(archives() + " --landblocks A9B4 --scale 2 --out " + quote((folder / "m.png").string()));
+    ASSERT_EQ(png.status, 0) << png.stderr_text;
+    const std::string bytes = test_world::slurp(folder / "m.png");
+    ASSERT_GT(bytes.size(), 24U);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    const auto [width, height] = png_size(bytes);
+    EXPECT_EQ(width, static_cast<unsigned>(std::ceil(2 * svg_dimension(svg.stdout_text, "width"))));
+    EXPECT_EQ(height, static_cast<unsigned>(std::ceil(2 * svg_dimension(svg.stdout_text, "height"))));
+
+    const Outcome jpeg = map(archives() + " --landblocks A9B4 --out " + quote((folder / "m.jpg").string()));
+    EXPECT_EQ(jpeg.status, 2);
+    EXPECT_EQ(jpeg.stderr_text, "Error: --out " + (folder / "m.jpg").string() +
+                                    ": give a file name ending in .svg or .png, or - for SVG on standard output\n"
+                                    "Run 'scenery-map --help' for the options.\n");
+    EXPECT_FALSE(fs::exists(folder / "m.jpg"));
 }

@@ -193,7 +193,7 @@ TEST(SceneryMap, TextIsEscapedAndNumbersAreShort) {
 TEST(SceneryMap, RefusesMapsTooLargeToView) {
     const fs::path out = test_world::scratch() / "too-large.svg";
     MapRequest request{{test_world::demo().portal, test_world::demo().cell},
-                       quillmere_tool_support::LandblockRectangle{0x0000, 0x2020}, "0000-2020", false, out};
+                       quillmere_tool_support::LandblockRectangle{0x0000, 0x2020}, "0000-2020", false, {MapOutput::Kind::svg_file, out}};
     const auto result = run_map(request, {});
     ASSERT_FALSE(result.has_value());
     EXPECT_TRUE(result.error().usage);
