@@ -1,5 +1,7 @@
 #include <quillmere/tool_support/command_line.hpp>
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace quillmere_tool_support {
@@ -7,11 +9,34 @@ namespace quillmere_tool_support {
 namespace {
 
 void print_usage_error(const CLI::App& app, const std::string& report) {
-    std::fputs(report.c_str(), stderr);
+    print_report(report);
     std::fprintf(stderr, "Run '%s --help' for the options.\n", app.get_name().c_str());
 }
 
 }  // namespace
+
+std::string without_ansi_escapes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+            std::size_t end = i + 2;
+            while (end < text.size() && !(text[end] >= '@' && text[end] <= '~')) ++end;
+            i = end;  // the final byte is skipped with the rest
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+void print_report(const std::string& report) {
+    if (::isatty(STDERR_FILENO) != 0) {
+        std::fputs(report.c_str(), stderr);
+    } else {
+        std::fputs(without_ansi_escapes(report).c_str(), stderr);
+    }
+}
 
 void add_world_options(CLI::App& app, ArchivePaths& archives, std::string& landblocks) {
     app.add_option("--portal", archives.portal,
@@ -20,7 +45,7 @@ void add_world_options(CLI::App& app, ArchivePaths& archives, std::string& landb
                    "The cell archive (client_cell_1.dat); without it, $QUILLMERE_CELL_DAT or the usual places");
     app.add_option("--landblocks", landblocks,
                    "'all' (every landblock with terrain), a rectangle between two corners such as A3AE-AFBA, "
-                   "or a list such as A9B4,A9B5")
+                   "or a list of landblocks and rectangles such as A9B4,A9B5,A3AE-A5B0")
         ->capture_default_str();
 }
 
@@ -31,11 +56,17 @@ void add_math_option(CLI::App& app, std::optional<std::string>& math) {
                    "without it, $QUILLMERE_MATH");
 }
 
+std::string version_line(const CLI::App& app) { return app.get_name() + " " + QUILLMERE_VERSION + "\n"; }
+
 std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
+    app.set_version_flag("--version", version_line(app), "Print the version and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::fputs(version_line(app).c_str(), stdout);
         return 0;
     } catch (const CLI::ParseError& error) {
         print_usage_error(app, "Error: " + std::string(error.what()) + "\n");

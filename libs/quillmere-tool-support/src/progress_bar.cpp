@@ -52,8 +52,9 @@ void ProgressBar::draw(std::size_t done, std::size_t total) {
 }
 
 ProgressBar::~ProgressBar() {
+    // Whatever is written next (an error report) starts on a clean line.
     if (stream_ != nullptr && drawn_ && !finished_) {
-        std::fputc('\n', stream_);
+        std::fputs("\r\x1b[K", stream_);
         std::fflush(stream_);
     }
 }

@@ -10,17 +10,22 @@
 using namespace quillmere_tool_support;
 using quillmere_world::landblock_rectangle;
 
-TEST(LandblockSelection, ParsesTheThreeForms) {
+TEST(LandblockSelection, ParsesAllRangesAndListsOfIdsAndRanges) {
     struct Case {
         const char* text;
         LandblockSelection expected;
     };
     const std::vector<Case> cases = {
         {"all", WholeWorld{}},
+        {"ALL", WholeWorld{}},
+        {"All", WholeWorld{}},
         {"A3AE-AFBA", LandblockRectangle{0xA3AE, 0xAFBA}},
         {"0xa3ae-0XAFBA", LandblockRectangle{0xA3AE, 0xAFBA}},
         {"A9B4", LandblockList{{0xA9B4}}},
+        {"a9b4", LandblockList{{0xA9B4}}},
         {"A9B5,A9B4,00AB", LandblockList{{0xA9B5, 0xA9B4, 0x00AB}}},
+        {"A9B4,A3AE-A4AF", LandblockList{{0xA9B4, 0xA3AE, 0xA3AF, 0xA4AE, 0xA4AF}}},
+        {"0xA4AF-a3ae,A9B4", LandblockList{{0xA3AE, 0xA3AF, 0xA4AE, 0xA4AF, 0xA9B4}}},
     };
     for (const auto& c : cases) {
         const auto parsed = parse_landblocks(c.text);
@@ -30,32 +35,35 @@ TEST(LandblockSelection, ParsesTheThreeForms) {
 }
 
 TEST(LandblockSelection, RejectsAnythingElseNamingThePart) {
+    const std::string id = "' is not a landblock id: expected 4 hexadecimal digits, e.g. A9B4";
+    const std::string range = "' is not a range: expected two corners, e.g. A3AE-AFBA";
+    const std::string empty = "an empty item in the list: ids and ranges are separated by one comma";
     struct Case {
         const char* text;
-        const char* part;
+        std::string cause;
     };
     const std::vector<Case> cases = {
-        {"", ""},
-        {"ALL", "ALL"},
-        {"A9B", "A9B"},
-        {"A9B45", "A9B45"},
-        {"A9G4", "A9G4"},
-        {"A3AE-", ""},
-        {"-AFBA", ""},
-        {"A3AE-AFBA-B000", "AFBA-B000"},
-        {"A9B4,,A9B5", ""},
-        {"A9B4,", ""},
-        {" A9B4", " A9B4"},
-        {"+9B4", "+9B4"},
-        {"0x", "0x"},
+        {"", empty},
+        {"alll", "'alll" + id},
+        {"A9B", "'A9B" + id},
+        {"A9B45", "'A9B45" + id},
+        {"A9G4", "'A9G4" + id},
+        {"A3AE-", "'A3AE-" + range},
+        {"-AFBA", "'-AFBA" + range},
+        {"A3AE-AFBA-B000", "'A3AE-AFBA-B000" + range},
+        {"A3AE-AFBG", "'AFBG" + id},
+        {"A9B4,A3AE-", "'A3AE-" + range},
+        {"A9B4,,A9B5", empty},
+        {"A9B4,", empty},
+        {" A9B4", "' A9B4" + id},
+        {"+9B4", "'+9B4" + id},
+        {"0x", "'0x" + id},
     };
     for (const auto& c : cases) {
         const auto parsed = parse_landblocks(c.text);
         ASSERT_FALSE(parsed.has_value()) << c.text;
         EXPECT_EQ(parsed.error().chain(),
-                  (std::vector<std::string>{"invalid landblocks '" + std::string(c.text) + "'",
-                                            "'" + std::string(c.part) +
-                                                "' is not a landblock id: expected 4 hexadecimal digits, e.g. A9B4"}))
+                  (std::vector<std::string>{"invalid landblocks '" + std::string(c.text) + "'", c.cause}))
             << c.text;
     }
 }

@@ -70,6 +70,9 @@ TEST(MkworldCommand, UsageErrorsExitWithStatusTwo) {
     const auto help = mkworld("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.stdout_text.find("--profile"), std::string::npos);
+    const auto version = mkworld("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.stdout_text, "quillmere-mkworld " QUILLMERE_VERSION "\n");
 }
 
 // A crowded world: its one landblock's terrain, the region, the scene and

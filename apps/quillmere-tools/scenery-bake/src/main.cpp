@@ -55,10 +55,13 @@ int main(int argc, char** argv) {
     auto output = digest ? std::expected<Output, ContextError>(Output{Output::Kind::digest, {}}) : Output::from_option(out);
     if (!output) return usage_error(app, output.error());
     const BakeRequest request{archives, *selection, threads, *math_mode, *output, replace};
+    // The bar goes to a terminal only, and not to the one the lines go to.
+    const bool lines_on_terminal = request.output.kind == Output::Kind::standard_output && ::isatty(STDOUT_FILENO);
+    const bool show_progress = ::isatty(STDERR_FILENO) && !lines_on_terminal;
     const auto result = run_bake(request, quillmere_world::ArchiveEnvironment::from_process(), stdout,
-                                 ::isatty(STDERR_FILENO) ? stderr : nullptr);
+                                 show_progress ? stderr : nullptr);
     if (!result) {
-        std::fputs(result.error().report().c_str(), stderr);
+        print_report(result.error().report());
         return exit_failure;
     }
     if (!result->damage.empty()) {

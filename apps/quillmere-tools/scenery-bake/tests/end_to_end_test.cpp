@@ -233,7 +233,7 @@ TEST(SceneryBake, ShowsProgressOnATerminal) {
         << text;
     EXPECT_NE(text.find(test_world::golden().at("sha256")), std::string::npos) << text;
 
-    // A failed bake leaves the bar's line before it reports.
+    // A failed bake erases the bar before it reports.
     const fs::path directory = fresh("terminal-blocked");
     fs::create_directories(directory / "0xAFBA.scenery.jsonl");
     const std::string failing = quote(SCENERY_BAKE_EXE) + " " + archives() + " --landblocks A3AE-AFBA --threads 1 --out " +
@@ -241,7 +241,14 @@ TEST(SceneryBake, ShowsProgressOnATerminal) {
     const Outcome failed = test_world::run_command("script -qec " + quote(failing) + " " + quote(shown.string()));
     EXPECT_NE(failed.status, 0);
     EXPECT_NE(failed.stdout_text.find("scenery-bake: ["), std::string::npos) << failed.stdout_text;
-    EXPECT_NE(failed.stdout_text.find("\nError: write "), std::string::npos) << failed.stdout_text;
+    EXPECT_NE(failed.stdout_text.find("\r\x1b[KError: write "), std::string::npos) << failed.stdout_text;
+
+    // Lines on the terminal get no bar to mix with.
+    const std::string lines = quote(SCENERY_BAKE_EXE) + " " + archives() + " --landblocks A9B4 --out -";
+    const Outcome plain = test_world::run_command("script -qec " + quote(lines) + " " + quote(shown.string()));
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_TRUE(plain.stdout_text.starts_with("{")) << plain.stdout_text.substr(0, 80);
+    EXPECT_EQ(plain.stdout_text.find("scenery-bake: ["), std::string::npos);
 }
 
 // A landblock whose 81 vertices each grow 1,000 one-point objects: 62,000 of
@@ -329,6 +336,12 @@ TEST(SceneryBake, ATruncatedCellArchiveFailsAndKeepsWhatCanBeRead) {
     EXPECT_GT(unreadable, 5U);
 }
 
+TEST(SceneryBake, PrintsItsVersion) {
+    const Outcome version = bake("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.stdout_text, "scenery-bake " QUILLMERE_VERSION "\n");
+}
+
 TEST(SceneryBake, ArchivesThatCannotBeTheWorldAreErrors) {
     const Outcome portal_twice = bake("--portal " + quote(test_world::demo().portal.string()) + " --cell " +
                                       quote(test_world::demo().portal.string()) + " --digest");
@@ -336,6 +349,15 @@ TEST(SceneryBake, ArchivesThatCannotBeTheWorldAreErrors) {
     EXPECT_EQ(portal_twice.stderr_text,
               "Error: " + test_world::demo().portal.string() + " holds no landblock terrain: is it the cell archive?\n");
     EXPECT_EQ(portal_twice.stdout_text, "");
+
+    // A decoder's report keeps its bold only on a terminal.
+    const fs::path stub = fresh("stub-portal.dat");
+    std::ofstream(stub) << "too short";
+    const Outcome cut = bake("--portal " + quote(stub.string()) + " --cell " + quote(test_world::demo().cell.string()) +
+                             " --digest");
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.stderr_text.find("While parsing field"), std::string::npos) << cut.stderr_text;
+    EXPECT_EQ(cut.stderr_text.find('\x1b'), std::string::npos) << cut.stderr_text;
 
     // A path in the tool's variable is meant: it is not skipped when missing.
     const Outcome typo = test_world::run_command("QUILLMERE_PORTAL_DAT=typo.dat " + quote(SCENERY_BAKE_EXE) +

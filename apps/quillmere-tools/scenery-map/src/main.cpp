@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     const auto result = scenery_map::run_map(request, quillmere_world::ArchiveEnvironment::from_process());
     if (!result) {
         if (result.error().usage) return usage_error(app, result.error().error);
-        std::fputs(result.error().error.report().c_str(), stderr);
+        print_report(result.error().error.report());
         return exit_failure;
     }
     if (!result->damage.empty()) {

@@ -75,7 +75,7 @@ TEST(SceneryMapTool, BadArgumentsAndFailuresAreReported) {
         {archives(), 2, "Error: --out is required\n" + hint},
         {archives() + " --out x.svg --landblocks A9B4-", 2,
          "Error: invalid landblocks 'A9B4-'\n\nCaused by:\n"
-         "    '' is not a landblock id: expected 4 hexadecimal digits, e.g. A9B4\n" +
+         "    'A9B4-' is not a range: expected two corners, e.g. A3AE-AFBA\n" +
              hint},
         {archives() + " --out x.svg --math exact", 2,
          "Error: unknown math mode 'exact' (--math): give platform or portable\n" + hint},
@@ -89,6 +89,9 @@ TEST(SceneryMapTool, BadArgumentsAndFailuresAreReported) {
         EXPECT_EQ(outcome.status, c.status) << c.arguments;
         EXPECT_EQ(outcome.stderr_text, c.error) << c.arguments;
     }
+    const Outcome version = map("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.stdout_text, "scenery-map " QUILLMERE_VERSION "\n");
 }
 
 TEST(SceneryMapTool, DamagedRecordsFailTheMapUnlessAccepted) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillmere_tool_support {
 
@@ -20,10 +21,21 @@ void add_world_options(CLI::App& app, ArchivePaths& archives, std::string& landb
 // --math platform|portable, for the tools that bake.
 void add_math_option(CLI::App& app, std::optional<std::string>& math);
 
-// Parses the command line. Nothing when the tool should go on; otherwise the
-// exit status: 0 after printing the help on standard output, exit_usage
-// after printing "Error: {problem}" and a hint on standard error.
+// "{tool} {version}" and a line feed: the project's version.
+[[nodiscard]] std::string version_line(const CLI::App& app);
+
+// Adds --version, then parses the command line. Nothing when the tool should
+// go on; otherwise the exit status: 0 after printing the help or the version
+// on standard output, exit_usage after printing "Error: {problem}" and a
+// hint on standard error.
 [[nodiscard]] std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv);
+
+// Writes an error report to standard error. Its ANSI styling (the bold of a
+// decoder's backtrace) is kept only when standard error is a terminal.
+void print_report(const std::string& report);
+
+// `text` without ANSI escape sequences (ESC [ ... final letter).
+[[nodiscard]] std::string without_ansi_escapes(std::string_view text);
 
 // Reports a problem with the arguments found after parsing, like
 // parse_command_line does, and returns exit_usage.

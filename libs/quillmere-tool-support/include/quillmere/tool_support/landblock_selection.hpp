@@ -28,7 +28,7 @@ struct LandblockRectangle {
     friend bool operator==(const LandblockRectangle&, const LandblockRectangle&) = default;
 };
 
-// Landblocks named one by one.
+// Landblocks named one by one, and the landblocks of ranges in a list.
 struct LandblockList {
     std::vector<std::uint16_t> landblocks;
     friend bool operator==(const LandblockList&, const LandblockList&) = default;
@@ -36,9 +36,10 @@ struct LandblockList {
 
 using LandblockSelection = std::variant<WholeWorld, LandblockRectangle, LandblockList>;
 
-// "all", "A3AE-AFBA" or "A9B4,A9B5,...". A landblock id is 4 hexadecimal
-// digits (either case), optionally after "0x". Fails with
-// "invalid landblocks '{text}'" over what is wrong with it.
+// "all" (any case), "A3AE-AFBA", or a list of ids and ranges such as
+// "A9B4,A9B5,A3AE-A5B0". A landblock id is 4 hexadecimal digits (either
+// case), optionally after "0x" or "0X". Fails with "invalid landblocks
+// '{text}'" over what is wrong with which part of it.
 std::expected<LandblockSelection, ContextError> parse_landblocks(std::string_view text);
 
 // The selection's landblocks in landblock order: ascending, each once. This

@@ -23,8 +23,8 @@ public:
     ProgressBar(std::FILE* stream, std::string label);
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
-    // A bar left unfinished (the bake failed) ends its line, so that what is
-    // printed next starts on a line of its own.
+    // A bar left unfinished (the bake failed) is erased, so that what is
+    // printed next starts on a clean line.
     ~ProgressBar();
 
     void update(std::size_t done, std::size_t total);
