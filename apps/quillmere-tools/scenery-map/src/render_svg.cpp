@@ -97,6 +97,7 @@ struct ModelListing {
     std::vector<std::pair<std::uint32_t, std::size_t>> listed;  // model and count, most frequent first
     std::size_t others = 0;                                      // models not listed
     std::size_t other_objects = 0;                               // objects of those models
+    std::uint32_t first_other = 0;                               // the commonest of them
     std::map<std::uint32_t, std::size_t> rank;                   // of the listed models
 
     explicit ModelListing(const MapData& map) {
@@ -107,6 +108,7 @@ struct ModelListing {
         listed.assign(models.begin(), models.end());
         std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         if (listed.size() > palette::listed_model_count) {
+            first_other = listed[palette::listed_model_count].first;
             for (auto it = listed.begin() + palette::listed_model_count; it != listed.end(); ++it) {
                 ++others;
                 other_objects += it->second;
@@ -495,22 +497,7 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
         y += 16;
     }
     if (models.others > 0) {
-        // The pale colour of the most frequent model left out.
-        const std::uint32_t first_other = [&] {
-            std::map<std::uint32_t, std::size_t> counts;
-            for (const auto& entry : map.landblocks) {
-                for (const auto& object : entry.placed) {
-                    const std::uint32_t id = object.object.placement.obj_id;
-                    if (models.rank.count(id) == 0) ++counts[id];
-                }
-            }
-            std::pair<std::uint32_t, std::size_t> best{0, 0};
-            for (const auto& [id, count] : counts) {
-                if (count > best.second) best = {id, count};
-            }
-            return best.first;
-        }();
-        swatch(models.colour(first_other));
+        swatch(models.colour(models.first_other));  // the pale colour of the commonest left out
         text(22, std::to_string(models.others) + (models.others == 1 ? " more model" : " more models") +
                      ", pale  \u00D7 " + std::to_string(models.other_objects));
         y += 16;
