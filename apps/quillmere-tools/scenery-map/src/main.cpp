@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> math;
     add_world_options(app, archives, landblocks);
     add_math_option(app, math);
-    app.add_flag("--drops", drops, "Also draw the objects the baker dropped, coloured by the reason");
+    app.add_flag("--drops", drops, "Also draw the objects the baker dropped, a shape and colour per reason");
     app.add_option("--out", out,
                    "Where to draw: a file ending in .svg (or without an extension), a PNG picture ending in .png, "
                    "or - for SVG on standard output")

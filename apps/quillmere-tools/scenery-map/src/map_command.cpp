@@ -64,7 +64,9 @@ std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
     }
 
     MapData map = collect_map(*world, landblocks, request.drops, request.math_mode);
-    std::string picture = render_svg(map, request.caption);
+    auto svg = render_svg(map, request.caption);
+    if (!svg) return fail(std::move(svg).error());
+    std::string picture = std::move(*svg);
     if (request.out.kind == MapOutput::Kind::png_file) {
         auto png = render_png(picture, request.scale);
         if (!png) return fail(std::move(png).error());

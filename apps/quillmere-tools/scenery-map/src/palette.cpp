@@ -62,11 +62,20 @@ std::string hex(Rgb colour) {
     return text;
 }
 
-std::string model_colour(std::uint32_t model_id) {
+std::string listed_model_colour(std::size_t rank) {
+    // Red, blue, orange, violet, cyan, pink, yellow, white: none of them
+    // green or brown like the ground.
+    static constexpr std::array<const char*, listed_model_count> colours = {
+        "#e8202a", "#2f6fdf", "#ff8c00", "#9b3fd6", "#12c6e0", "#ff6fc2", "#ffe135", "#ffffff",
+    };
+    return colours[rank % colours.size()];
+}
+
+std::string other_model_colour(std::uint32_t model_id) {
     const std::uint32_t bits = mix(model_id);
     const double hue = static_cast<double>(bits % 360U);
-    const double lightness = 0.40 + static_cast<double>((bits >> 9) % 3U) * 0.08;
-    return hex(from_hsl(hue, 0.75, lightness));
+    const double lightness = 0.62 + static_cast<double>((bits >> 9) % 4U) * 0.05;
+    return hex(from_hsl(hue, 0.12, lightness));
 }
 
 Rgb height_colour(double t) {
@@ -105,13 +114,13 @@ std::string_view fate_slug(ObjectFate fate) {
 std::string_view fate_colour(ObjectFate fate) {
     switch (fate) {
         case ObjectFate::placed: return "#000000";
-        case ObjectFate::dropped_by_frequency: return "#8a8a8a";
-        case ObjectFate::dropped_by_skip_marker: return "#7e57c2";
-        case ObjectFate::dropped_out_of_bounds: return "#ef6c00";
-        case ObjectFate::dropped_on_road: return "#d81b60";
-        case ObjectFate::dropped_by_slope: return "#00897b";
-        case ObjectFate::dropped_without_mesh: return "#1e88e5";
-        case ObjectFate::dropped_by_overlap: return "#e53935";
+        case ObjectFate::dropped_by_frequency: return "#4d4d4d";
+        case ObjectFate::dropped_by_skip_marker: return "#6a1b9a";
+        case ObjectFate::dropped_out_of_bounds: return "#e65100";
+        case ObjectFate::dropped_on_road: return "#c2185b";
+        case ObjectFate::dropped_by_slope: return "#00838f";
+        case ObjectFate::dropped_without_mesh: return "#1e40d0";
+        case ObjectFate::dropped_by_overlap: return "#d50000";
     }
     return "#000000";
 }

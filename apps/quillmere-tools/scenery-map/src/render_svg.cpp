@@ -2,14 +2,16 @@
 
 #include "palette.hpp"
 #include "svg_text.hpp"
+#include "terrain_image.hpp"
 
 #include <quillmere/world/landblocks.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <numbers>
+#include <utility>
 
 namespace scenery_map {
 
@@ -24,20 +26,21 @@ constexpr double cell_units = 24.0;
 constexpr int cells = 8;
 constexpr int side = quillmere_dat::landblock::vertices_per_side;
 constexpr double margin = 24.0;
-constexpr double legend_width = 300.0;
+constexpr double legend_gap = 32.0;
+constexpr double legend_width = 320.0;
 constexpr double scale_bar_space = 56.0;
-constexpr double smallest_marker = 0.6;  // units; smaller models stay visible when zoomed
+constexpr double tick_overhang = 1.5;  // units the heading tick reaches past the marker's half height
 
 const char* const style = R"(
 .lb-border{fill:none;stroke:#1b1b1b;stroke-width:1.2}
 .lb-label{font:600 13px sans-serif;fill:#111;paint-order:stroke;stroke:#fff;stroke-width:3px;stroke-linejoin:round}
 .no-terrain{fill:#d6d6d6}
 .no-terrain-label{font:italic 12px sans-serif;fill:#555}
-.diagonals{fill:none;stroke:#000;stroke-opacity:.15;stroke-width:.2}
-.road{fill:#2b2b2b;stroke:#fff;stroke-width:.6}
+.road-casing{fill:none;stroke:#2b2b2b;stroke-width:6.5;stroke-linecap:round}
+.road{fill:none;stroke:#efe4c8;stroke-width:4;stroke-linecap:round}
 .building{fill:#fff;fill-opacity:.35;stroke:#111;stroke-width:1.2}
-.placement{stroke:#000;stroke-opacity:.65;stroke-width:.3}
-.drop{opacity:.5}
+.placement,.placement-sample{stroke:#111;stroke-width:.7;stroke-linejoin:round;stroke-linecap:round}
+.drop,.drop-layer,.drop-sample{stroke:#fff;stroke-width:1.2;stroke-linejoin:round;paint-order:stroke}
 .legend text{font:12px sans-serif;fill:#111}
 .legend .heading{font:600 15px sans-serif}
 .legend .section{font:600 13px sans-serif}
@@ -53,32 +56,19 @@ const ObjectFate drop_fates[] = {
 
 // Where the landblocks lie: the rectangle that holds them all, north up.
 struct Frame {
-    unsigned x_first = 0;
-    unsigned y_last = 0;
-    double width = 0;   // map area in units
+    MapGrid grid;
+    double width = 0;  // map area in units
     double height = 0;
 
-    explicit Frame(const MapData& map) {
-        unsigned x_last = 0;
-        unsigned y_first = 0xFF;
-        x_first = 0xFF;
-        for (const auto& entry : map.landblocks) {
-            x_first = std::min(x_first, unsigned{entry.landblock} >> 8);
-            x_last = std::max(x_last, unsigned{entry.landblock} >> 8);
-            y_first = std::min(y_first, unsigned{entry.landblock} & 0xFFU);
-            y_last = std::max(y_last, unsigned{entry.landblock} & 0xFFU);
-        }
-        if (map.landblocks.empty()) x_first = x_last = y_first = y_last = 0;
-        width = (x_last - x_first + 1) * landblock_units;
-        height = (y_last - y_first + 1) * landblock_units;
-    }
+    explicit Frame(const MapData& map)
+        : grid(map_grid(map)), width(grid.columns() * landblock_units), height(grid.rows() * landblock_units) {}
 
     // Landblock-local (x, y) of `landblock` on the page.
     [[nodiscard]] double page_x(std::uint16_t landblock, double x) const {
-        return margin + ((landblock >> 8) - x_first) * landblock_units + x;
+        return margin + ((landblock >> 8) - grid.x_first) * landblock_units + x;
     }
     [[nodiscard]] double page_y(std::uint16_t landblock, double y) const {
-        return margin + (y_last - (landblock & 0xFFU)) * landblock_units + (landblock_units - y);
+        return margin + (grid.y_last - (landblock & 0xFFU)) * landblock_units + (landblock_units - y);
     }
     [[nodiscard]] double page_x(std::uint16_t landblock, float x) const {
         return page_x(landblock, static_cast<double>(x));
@@ -95,106 +85,195 @@ double heading_degrees(const quillmere_scenery_bake::SceneryPlacement& p) {
     return 2.0 * std::atan2(static_cast<double>(p.qz), static_cast<double>(p.qw)) * 180.0 / std::numbers::pi;
 }
 
-struct HeightRange {
-    double low = 0;
-    double high = 0;
+std::string model_hex(std::uint32_t model_id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", model_id);
+    return text;
+}
 
-    [[nodiscard]] double fraction(double h) const { return high > low ? (h - low) / (high - low) : 0.5; }
+// How many objects of each model the map places, and the models the legend
+// lists: the most frequent (ties by id), each in a colour of its own.
+struct ModelListing {
+    std::vector<std::pair<std::uint32_t, std::size_t>> listed;  // model and count, most frequent first
+    std::size_t others = 0;                                      // models not listed
+    std::size_t other_objects = 0;                               // objects of those models
+    std::uint32_t first_other = 0;                               // the commonest of them
+    std::map<std::uint32_t, std::size_t> rank;                   // of the listed models
+
+    explicit ModelListing(const MapData& map) {
+        std::map<std::uint32_t, std::size_t> models;
+        for (const auto& entry : map.landblocks) {
+            for (const auto& object : entry.placed) ++models[object.object.placement.obj_id];
+        }
+        listed.assign(models.begin(), models.end());
+        std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (listed.size() > palette::listed_model_count) {
+            first_other = listed[palette::listed_model_count].first;
+            for (auto it = listed.begin() + palette::listed_model_count; it != listed.end(); ++it) {
+                ++others;
+                other_objects += it->second;
+            }
+            listed.resize(palette::listed_model_count);
+        }
+        for (std::size_t i = 0; i < listed.size(); ++i) rank.emplace(listed[i].first, i);
+    }
+
+    [[nodiscard]] std::string colour(std::uint32_t model_id) const {
+        const auto found = rank.find(model_id);
+        return found != rank.end() ? palette::listed_model_colour(found->second) : palette::other_model_colour(model_id);
+    }
 };
 
-HeightRange height_range(const MapData& map) {
-    HeightRange range{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+// The counts of dropped objects by reason.
+std::map<ObjectFate, std::size_t> drop_counts(const MapData& map) {
+    std::map<ObjectFate, std::size_t> drops;
     for (const auto& entry : map.landblocks) {
-        if (!entry.terrain) continue;
-        for (const float h : entry.terrain->heights) {
-            if (!std::isfinite(h)) continue;
-            range.low = std::min(range.low, static_cast<double>(h));
-            range.high = std::max(range.high, static_cast<double>(h));
+        for (const auto& object : entry.dropped) ++drops[object.object.fate];
+    }
+    return drops;
+}
+
+std::size_t total(const std::map<ObjectFate, std::size_t>& counts) {
+    std::size_t sum = 0;
+    for (const auto& [fate, count] : counts) sum += count;
+    return sum;
+}
+
+using Offset = std::pair<double, double>;
+
+// A closed polygon's outline after its first point: the moves to the other
+// points, relative, and the close. Points are rounded to hundredths first,
+// so the moves add up exactly.
+template <std::size_t N>
+void polygon_outline(svg::PathData& d, const std::array<Offset, N>& points) {
+    d.command('l');
+    for (std::size_t i = 1; i < N; ++i) {
+        d.pair(svg::PathData::hundredths(points[i].first) - svg::PathData::hundredths(points[i - 1].first),
+               svg::PathData::hundredths(points[i].second) - svg::PathData::hundredths(points[i - 1].second));
+    }
+    d.command('z');
+}
+
+// A plus sign's outline around the origin, its arms 1.8 wide and 5.2 long.
+std::array<Offset, 12> plus_points() {
+    constexpr double a = 0.9, b = 2.6;
+    return {{{-a, -b}, {a, -b}, {a, -a}, {b, -a}, {b, a}, {a, a}, {a, b}, {-a, b}, {-a, a}, {-b, a}, {-b, -a}, {-a, -a}}};
+}
+
+// The shape of a drop reason, about 5 units across: a dot, a bar, a triangle
+// pointing down or up, a diamond, a plus or a cross. `start` is where its
+// outline begins, in hundredths from the object's point; `outline` the rest
+// of its path data.
+struct DropShape {
+    std::int64_t start_x = 0;
+    std::int64_t start_y = 0;
+    std::string outline;
+};
+
+DropShape make_drop_shape(ObjectFate fate) {
+    svg::PathData d;
+    const auto polygon = [&](const auto& points) {
+        polygon_outline(d, points);
+        return DropShape{svg::PathData::hundredths(points[0].first), svg::PathData::hundredths(points[0].second),
+                         d.take()};
+    };
+    switch (fate) {
+        case ObjectFate::dropped_by_frequency:  // two half circles
+            d.command('a').value(1.9).value(1.9).value(0.0).value(1.0).value(0.0).value(3.8).value(0.0);
+            d.value(1.9).value(1.9).value(0.0).value(1.0).value(0.0).value(-3.8).value(0.0).command('z');
+            return DropShape{-190, 0, d.take()};
+        case ObjectFate::dropped_by_skip_marker:
+            return polygon(std::array<Offset, 4>{{{-2.6, -1}, {2.6, -1}, {2.6, 1}, {-2.6, 1}}});
+        case ObjectFate::dropped_out_of_bounds:
+            return polygon(std::array<Offset, 3>{{{-2.6, -1.6}, {2.6, -1.6}, {0, 2.8}}});
+        case ObjectFate::dropped_by_slope:
+            return polygon(std::array<Offset, 3>{{{-2.6, 1.6}, {2.6, 1.6}, {0, -2.8}}});
+        case ObjectFate::dropped_on_road:
+            return polygon(std::array<Offset, 4>{{{0, -2.8}, {2.8, 0}, {0, 2.8}, {-2.8, 0}}});
+        case ObjectFate::dropped_without_mesh: return polygon(plus_points());
+        case ObjectFate::dropped_by_overlap:
+        case ObjectFate::placed: {
+            // The plus turned by 45 degrees.
+            auto points = plus_points();
+            for (auto& [px, py] : points) {
+                const double turned_x = (px - py) * std::numbers::sqrt2 / 2;
+                py = (px + py) * std::numbers::sqrt2 / 2;
+                px = turned_x;
+            }
+            return polygon(points);
         }
     }
-    if (range.low > range.high) range = {0, 0};
-    return range;
+    return {};
 }
 
-struct Vertex3 {
-    double x;
-    double y;
-    double h;
-};
-
-// A triangle's colour: its mean height on the ramp, lit from the north-west
-// so slopes show.
-std::string triangle_fill(const Vertex3& a, const Vertex3& p, const Vertex3& q, const HeightRange& range) {
-    const double ux = p.x - a.x, uy = p.y - a.y, uh = p.h - a.h;
-    const double vx = q.x - a.x, vy = q.y - a.y, vh = q.h - a.h;
-    double nx = uy * vh - uh * vy;
-    double ny = uh * vx - ux * vh;
-    double nh = ux * vy - uy * vx;
-    if (nh < 0) nx = -nx, ny = -ny, nh = -nh;
-    const double length = std::sqrt(nx * nx + ny * ny + nh * nh);
-    double shade = 1.0;
-    if (length > 0 && std::isfinite(length)) {
-        // Light from the north-west, 45 degrees up; flat ground keeps its colour.
-        const double lx = -0.5, ly = 0.5, lh = std::numbers::sqrt2 / 2;
-        const double lit = (nx * lx + ny * ly + nh * lh) / length;
-        shade = std::clamp(lit / lh, 0.55, 1.3);
-    }
-    const double mean = (a.h + p.h + q.h) / 3.0;
-    return palette::hex(palette::shaded(palette::height_colour(range.fraction(mean)), shade));
+const DropShape& drop_shape(ObjectFate fate) {
+    static const std::array<DropShape, quillmere_scenery_bake::object_fate_count> shapes = [] {
+        std::array<DropShape, quillmere_scenery_bake::object_fate_count> made;
+        for (const ObjectFate f : drop_fates) made[static_cast<std::size_t>(f)] = make_drop_shape(f);
+        return made;
+    }();
+    return shapes[static_cast<std::size_t>(fate)];
 }
 
-void draw_terrain(std::string& out, const Frame& frame, const LandblockMap& entry, const HeightRange& range) {
-    const std::uint16_t lb = entry.landblock;
-    const double left = frame.page_x(lb, 0.0);
-    const double top = frame.page_y(lb, landblock_units);
-    if (!entry.terrain) {
-        out += "<rect class=\"no-terrain\" x=\"" + number(left) + "\" y=\"" + number(top) + "\" width=\"192\" height=\"192\"/>\n";
-        out += "<text class=\"no-terrain-label\" x=\"" + number(left + 96) + "\" y=\"" + number(top + 100) +
-               "\" text-anchor=\"middle\">no terrain</text>\n";
-        return;
-    }
-    const auto& heights = entry.terrain->heights;
-    const auto vertex = [&](int x, int y) {
-        return Vertex3{x * cell_units, y * cell_units, static_cast<double>(heights[static_cast<std::size_t>(x * side + y)])};
-    };
-    const auto triangle = [&](const Vertex3& a, const Vertex3& p, const Vertex3& q) {
-        out += "<path d=\"M" + point(frame.page_x(lb, a.x), frame.page_y(lb, a.y)) + "L" +
-               point(frame.page_x(lb, p.x), frame.page_y(lb, p.y)) + "L" +
-               point(frame.page_x(lb, q.x), frame.page_y(lb, q.y)) + "Z\" fill=\"" + triangle_fill(a, p, q, range) +
-               "\"/>\n";
-    };
-    std::string diagonals;
-    out += "<g class=\"terrain\">\n";
-    for (int cx = 0; cx < cells; ++cx) {
-        for (int cy = 0; cy < cells; ++cy) {
-            const Vertex3 h00 = vertex(cx, cy), h10 = vertex(cx + 1, cy);
-            const Vertex3 h01 = vertex(cx, cy + 1), h11 = vertex(cx + 1, cy + 1);
-            if (cell_split_rising(lb, static_cast<unsigned>(cx), static_cast<unsigned>(cy))) {
-                triangle(h00, h11, h10);
-                triangle(h01, h11, h00);
-                diagonals += "M" + point(frame.page_x(lb, h00.x), frame.page_y(lb, h00.y)) + "L" +
-                             point(frame.page_x(lb, h11.x), frame.page_y(lb, h11.y));
-            } else {
-                triangle(h00, h01, h10);
-                triangle(h10, h01, h11);
-                diagonals += "M" + point(frame.page_x(lb, h10.x), frame.page_y(lb, h10.y)) + "L" +
-                             point(frame.page_x(lb, h01.x), frame.page_y(lb, h01.y));
+// Path data of a drop reason's shape around page point (x, y).
+std::string drop_path(ObjectFate fate, double x, double y) {
+    const DropShape& shape = drop_shape(fate);
+    svg::PathData d;
+    d.command('M').pair(svg::PathData::hundredths(x) + shape.start_x, svg::PathData::hundredths(y) + shape.start_y);
+    return d.take() + shape.outline;
+}
+
+void draw_terrain_gaps(std::string& out, const Frame& frame, const LandblockMap& entry) {
+    if (entry.terrain) return;
+    const double left = frame.page_x(entry.landblock, 0.0);
+    const double top = frame.page_y(entry.landblock, landblock_units);
+    out += "<rect class=\"no-terrain\" x=\"" + number(left) + "\" y=\"" + number(top) +
+           "\" width=\"192\" height=\"192\"/>\n";
+    out += "<text class=\"no-terrain-label\" x=\"" + number(left + 96) + "\" y=\"" + number(top + 100) +
+           "\" text-anchor=\"middle\">no terrain</text>\n";
+}
+
+// Roads on the map's grid of terrain vertices, 24 units apart: a vertex
+// carries road when a landblock holding it says so (a vertex on a border
+// belongs to both landblocks). Each pair of road vertices side by side, east
+// or north, is joined; a road vertex with no such neighbour is a dot.
+void draw_roads(std::string& out, const Frame& frame, const MapData& map) {
+    const std::size_t columns = std::size_t{frame.grid.columns()} * cells + 1;
+    const std::size_t rows = std::size_t{frame.grid.rows()} * cells + 1;
+    std::vector<unsigned char> road(columns * rows, 0);
+    const auto at = [&](std::size_t gx, std::size_t gy) { return gy * columns + gx; };
+    bool any = false;
+    for (const auto& entry : map.landblocks) {
+        if (!entry.terrain) continue;
+        const std::size_t x0 = std::size_t{(entry.landblock >> 8) - frame.grid.x_first} * cells;
+        const std::size_t y0 = std::size_t{(entry.landblock & 0xFFU) - frame.grid.y_first} * cells;
+        for (int x = 0; x < side; ++x) {
+            for (int y = 0; y < side; ++y) {
+                const std::uint16_t word = entry.terrain->words[static_cast<std::size_t>(x * side + y)];
+                if (quillmere_dat::landblock::road_bits(word) == 0) continue;
+                road[at(x0 + static_cast<std::size_t>(x), y0 + static_cast<std::size_t>(y))] = 1;
+                any = true;
             }
         }
     }
-    out += "</g>\n<path class=\"diagonals\" d=\"" + diagonals + "\"/>\n";
-}
-
-void draw_roads(std::string& out, const Frame& frame, const LandblockMap& entry) {
-    if (!entry.terrain) return;
-    for (int x = 0; x < side; ++x) {
-        for (int y = 0; y < side; ++y) {
-            const std::uint16_t word = entry.terrain->words[static_cast<std::size_t>(x * side + y)];
-            if (quillmere_dat::landblock::road_bits(word) == 0) continue;
-            out += "<circle class=\"road\" cx=\"" + number(frame.page_x(entry.landblock, x * cell_units)) +
-                   "\" cy=\"" + number(frame.page_y(entry.landblock, y * cell_units)) + "\" r=\"2.2\"/>\n";
+    if (!any) return;
+    const auto is_road = [&](std::size_t gx, std::size_t gy) { return gx < columns && gy < rows && road[at(gx, gy)]; };
+    std::string d;
+    for (std::size_t gy = 0; gy < rows; ++gy) {
+        for (std::size_t gx = 0; gx < columns; ++gx) {
+            if (!road[at(gx, gy)]) continue;
+            const std::string here = "M" + point(margin + static_cast<double>(gx) * cell_units,
+                                                 margin + frame.height - static_cast<double>(gy) * cell_units);
+            const bool east = is_road(gx + 1, gy);
+            const bool north = is_road(gx, gy + 1);
+            if (east) d += here + "h24";
+            if (north) d += here + "v-24";
+            if (!east && !north && !(gx > 0 && is_road(gx - 1, gy)) && !(gy > 0 && is_road(gx, gy - 1))) {
+                d += here + "h0";
+            }
         }
     }
+    out += "<path class=\"road-casing\" d=\"" + d + "\"/>\n<path class=\"road\" d=\"" + d + "\"/>\n";
 }
 
 void draw_buildings(std::string& out, const Frame& frame, const LandblockMap& entry) {
@@ -207,12 +286,6 @@ void draw_buildings(std::string& out, const Frame& frame, const LandblockMap& en
     }
 }
 
-std::string model_hex(std::uint32_t model_id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", model_id);
-    return text;
-}
-
 std::string where(const LandblockMap& entry, const quillmere_scenery_bake::SceneryPlacement& p) {
     return "x " + number(p.x) + ", y " + number(p.y) + " in landblock " +
            quillmere_world::landblock_hex(entry.landblock);
@@ -223,7 +296,30 @@ std::string source(const quillmere_scenery_bake::SceneryPlacement& p) {
            std::to_string(p.source_obj_idx);
 }
 
-void draw_placement(std::string& out, const Frame& frame, const LandblockMap& entry, const MapObject& object) {
+// A marker's outline and heading tick around page point (cx, cy): the box
+// (left ... right, bottom ... top in the model's frame, y north) turned by
+// the heading whose cosine and sine are `c` and `s`, then a tick from the
+// centre along the model's +y axis to past the box's top.
+std::string marker_path(double cx, double cy, double left, double right, double bottom, double top, double c,
+                        double s) {
+    // The page's y axis points south.
+    const auto page = [&](double mx, double my) {
+        return Offset{cx + mx * c - my * s, cy - (mx * s + my * c)};
+    };
+    const std::array<Offset, 4> corners = {page(left, bottom), page(right, bottom), page(right, top), page(left, top)};
+    const Offset tip = page(0, std::max(top, smallest_marker / 2) + tick_overhang);
+    const auto h = [](double v) { return svg::PathData::hundredths(v); };
+    svg::PathData d;
+    d.command('M').pair(h(corners[0].first), h(corners[0].second));
+    polygon_outline(d, corners);
+    // After the close the pen is back at the first corner.
+    d.command('m').pair(h(cx) - h(corners[0].first), h(cy) - h(corners[0].second));
+    d.command('l').pair(h(tip.first) - h(cx), h(tip.second) - h(cy));
+    return d.take();
+}
+
+void draw_placement(std::string& out, const Frame& frame, const LandblockMap& entry, const MapObject& object,
+                    const ModelListing& models) {
     const auto& p = object.object.placement;
     const double cx = frame.page_x(entry.landblock, p.x);
     const double cy = frame.page_y(entry.landblock, p.y);
@@ -243,6 +339,7 @@ void draw_placement(std::string& out, const Frame& frame, const LandblockMap& en
         if (left > right) std::swap(left, right);
         if (bottom > top) std::swap(bottom, top);
     }
+    // Small models are drawn larger, so every object shows at the map's size.
     const auto widen = [](double& low, double& high) {
         if (high - low >= smallest_marker) return;
         const double middle = (low + high) / 2;
@@ -251,31 +348,77 @@ void draw_placement(std::string& out, const Frame& frame, const LandblockMap& en
     };
     widen(left, right);
     widen(bottom, top);
+    // The turn about the vertical axis, twice the quaternion's half angle.
+    const auto qw = static_cast<double>(p.qw);
+    const auto qz = static_cast<double>(p.qz);
+    const double norm = qw * qw + qz * qz;
+    double c = 1.0, s = 0.0;
+    if (norm > 0 && std::isfinite(norm)) c = (qw * qw - qz * qz) / norm, s = 2.0 * qw * qz / norm;
     const double degrees = heading_degrees(p);
-    out += "<rect class=\"placement\" x=\"" + number(cx + left) + "\" y=\"" + number(cy - top) + "\" width=\"" +
-           number(right - left) + "\" height=\"" + number(top - bottom) + "\" fill=\"" +
-           palette::model_colour(p.obj_id) + "\"";
-    // The page's y axis points south, so a turn to the left is negative.
-    if (std::isfinite(degrees) && degrees != 0.0) {
-        out += " transform=\"rotate(" + number(-degrees) + " " + point(cx, cy) + ")\"";
-    }
-    out += "><title>" +
+    out += "<path class=\"placement\" d=\"" + marker_path(cx, cy, left, right, bottom, top, c, s) + "\" fill=\"" +
+           models.colour(p.obj_id) + "\"><title>" +
            escaped("model " + model_hex(p.obj_id) + "\n" + where(entry, p) + "\nheight " + number(p.z) +
                    "\nscale " + number(p.scale, 3) + "\nheading " + number(degrees, 1) + "\u00B0\n" + source(p)) +
-           "</title></rect>\n";
+           "</title></path>\n";
 }
 
 void draw_drop(std::string& out, const Frame& frame, const LandblockMap& entry, const MapObject& object) {
     const auto& p = object.object.placement;
     const ObjectFate fate = object.object.fate;
     const bool would = fate == ObjectFate::dropped_by_frequency || fate == ObjectFate::dropped_by_skip_marker;
-    out += "<circle class=\"drop drop-" + std::string(palette::fate_slug(fate)) + "\" cx=\"" +
-           number(frame.page_x(entry.landblock, p.x)) + "\" cy=\"" + number(frame.page_y(entry.landblock, p.y)) +
-           "\" r=\"1.4\"><title>" +
+    out += "<path class=\"drop drop-" + std::string(palette::fate_slug(fate)) + "\" d=\"" +
+           drop_path(fate, frame.page_x(entry.landblock, p.x), frame.page_y(entry.landblock, p.y)) + "\"><title>" +
            escaped("dropped: " + std::string(quillmere_scenery_bake::fate_name(fate)) + "\nmodel " +
                    model_hex(p.obj_id) + "\n" + (would ? "would stand at " : "") + where(entry, p) + "\n" +
                    source(p)) +
-           "</title></circle>\n";
+           "</title></path>\n";
+}
+
+void draw_drops(std::string& out, const Frame& frame, const MapData& map, std::size_t count) {
+    // Objects dropped for lying outside their landblock may lie off the map
+    // too; they are kept to the map's area.
+    out += "<clipPath id=\"map-area\"><rect x=\"" + number(margin) + "\" y=\"" + number(margin) + "\" width=\"" +
+           number(frame.width) + "\" height=\"" + number(frame.height) + "\"/></clipPath>\n";
+    if (count <= most_drops_with_tooltips) {
+        out += "<g class=\"drops\" clip-path=\"url(#map-area)\">\n";
+        for (const auto& entry : map.landblocks) {
+            for (const auto& object : entry.dropped) draw_drop(out, frame, entry, object);
+        }
+        out += "</g>\n";
+        return;
+    }
+    // Too many for an element each: one path of shapes per reason and
+    // landblock. Small paths let the browser skip those off the screen.
+    out += "<g class=\"drops-merged\" clip-path=\"url(#map-area)\">\n";
+    for (const auto& entry : map.landblocks) {
+        for (const ObjectFate fate : drop_fates) {
+            // Each shape after the first starts with a move from where the
+            // one before started.
+            const DropShape& shape = drop_shape(fate);
+            std::string d;
+            std::int64_t last_x = 0;
+            std::int64_t last_y = 0;
+            for (const auto& object : entry.dropped) {
+                if (object.object.fate != fate) continue;
+                const auto& p = object.object.placement;
+                const std::int64_t x = svg::PathData::hundredths(frame.page_x(entry.landblock, p.x)) + shape.start_x;
+                const std::int64_t y = svg::PathData::hundredths(frame.page_y(entry.landblock, p.y)) + shape.start_y;
+                svg::PathData move;
+                if (d.empty()) {
+                    move.command('M').pair(x, y);
+                } else {
+                    move.command('m').pair(x - last_x, y - last_y);
+                }
+                d += move.text();
+                d += shape.outline;
+                last_x = x;
+                last_y = y;
+            }
+            if (d.empty()) continue;
+            out += "<path class=\"drop-layer drop-" + std::string(palette::fate_slug(fate)) + "\" d=\"" + d + "\"/>\n";
+        }
+    }
+    out += "</g>\n";
 }
 
 void draw_border(std::string& out, const Frame& frame, std::uint16_t landblock) {
@@ -290,60 +433,73 @@ void draw_scale_bar(std::string& out, const Frame& frame) {
     const double x = margin;
     const double y = margin + frame.height + 20;
     out += "<g class=\"scale-bar\">\n";
-    // One landblock in cells of 24 units, alternating dark and light.
+    // One landblock in cells of 24 metres, alternating dark and light,
+    // labelled every second cell so the labels keep apart.
     for (int i = 0; i < cells; ++i) {
-        out += "<rect x=\"" + number(x + i * cell_units) + "\" y=\"" + number(y) + "\" width=\"24\" height=\"6\" fill=\"" +
-               (i % 2 == 0 ? "#222" : "#fff") + "\"/>\n";
+        out += "<rect x=\"" + number(x + i * cell_units) + "\" y=\"" + number(y) +
+               "\" width=\"24\" height=\"6\" fill=\"" + (i % 2 == 0 ? "#222" : "#fff") + "\"/>\n";
     }
-    out += "<text x=\"" + number(x) + "\" y=\"" + number(y + 22) + "\">0</text>\n";
-    out += "<text x=\"" + number(x + cell_units) + "\" y=\"" + number(y + 22) +
-           "\" text-anchor=\"middle\">24</text>\n";
-    out += "<text x=\"" + number(x + landblock_units) + "\" y=\"" + number(y + 22) +
-           "\" text-anchor=\"middle\">192 units, a landblock</text>\n";
+    for (int i = 0; i <= cells; i += 2) {
+        const int metres = i * static_cast<int>(cell_units);
+        out += "<text x=\"" + number(x + i * cell_units) + "\" y=\"" + number(y + 20) + "\" text-anchor=\"middle\">" +
+               (metres == 0 ? std::string("0") : std::to_string(metres) + " m") + "</text>\n";
+    }
     out += "</g>\n";
 }
 
 // The legend; returns its height.
 double draw_legend(std::string& out, const MapData& map, const Frame& frame, const HeightRange& range,
-                   const std::string& caption) {
-    const double x = margin + frame.width + 24;
+                   const ModelListing& models, const std::string& caption) {
+    const double x = margin + frame.width + legend_gap;
     double y = margin + 14;
     std::size_t placed = 0;
-    std::map<ObjectFate, std::size_t> drops;
-    std::map<std::uint32_t, std::size_t> models;
-    for (const auto& entry : map.landblocks) {
-        placed += entry.placed.size();
-        for (const auto& object : entry.placed) ++models[object.object.placement.obj_id];
-        for (const auto& object : entry.dropped) ++drops[object.object.fate];
-    }
+    for (const auto& entry : map.landblocks) placed += entry.placed.size();
+    const auto drops = drop_counts(map);
+    const std::size_t dropped = total(drops);
     const auto text = [&](double dx, const std::string& content, const char* cls = nullptr) {
         out += "<text x=\"" + number(x + dx) + "\" y=\"" + number(y) + "\"";
         if (cls != nullptr) out += std::string(" class=\"") + cls + "\"";
         out += ">" + escaped(content) + "</text>\n";
     };
+    const auto swatch = [&](const std::string& colour) {
+        out += "<rect x=\"" + number(x) + "\" y=\"" + number(y - 10) + "\" width=\"14\" height=\"10\" fill=\"" +
+               colour + "\" stroke=\"#000\" stroke-width=\".5\"/>\n";
+    };
 
     out += "<g class=\"legend\">\n";
     text(0, "Scenery map", "heading");
     y += 20;
-    text(0, caption + ": " + std::to_string(map.landblocks.size()) + " landblocks");
+    text(0, caption + ": " + std::to_string(map.landblocks.size()) +
+                (map.landblocks.size() == 1 ? " landblock" : " landblocks"));
     y += 17;
-    text(0, std::to_string(placed) + " placed objects");
+    text(0, std::to_string(placed) + " placed objects" +
+                (map.with_drops ? ", " + std::to_string(dropped) + " dropped" : std::string()));
     y += 28;
 
     text(0, "Placed objects", "section");
-    y += 18;
-    text(0, "the box of the object's model, scaled and turned");
-    y += 15;
-    text(0, "by its heading; colour by model id");
     y += 20;
-    // The most frequent models, most frequent first.
-    std::vector<std::pair<std::uint32_t, std::size_t>> ranked(models.begin(), models.end());
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    if (ranked.size() > 8) ranked.resize(8);
-    for (const auto& [model, count] : ranked) {
-        out += "<rect x=\"" + number(x) + "\" y=\"" + number(y - 10) + "\" width=\"14\" height=\"10\" fill=\"" +
-               palette::model_colour(model) + "\" stroke=\"#000\" stroke-width=\".5\"/>\n";
+    // A sample marker, turned a little, with its tick.
+    const double turn = std::numbers::pi / 8;
+    out += "<path class=\"placement-sample\" d=\"" +
+           marker_path(x + 8, y - 2, -3.5, 3.5, -4.5, 4.5, std::cos(turn), std::sin(turn)) +
+           "\" fill=\"#ffffff\"/>\n";
+    text(22, "its model's box, scaled and turned by its");
+    y += 15;
+    text(22, "heading, at least " + number(smallest_marker) + " m wide; the tick");
+    y += 15;
+    text(22, "points along the model's +y axis (north");
+    y += 15;
+    text(22, "at heading 0\u00B0); colour by model:");
+    y += 20;
+    for (const auto& [model, count] : models.listed) {
+        swatch(models.colour(model));
         text(22, model_hex(model) + "  \u00D7 " + std::to_string(count));
+        y += 16;
+    }
+    if (models.others > 0) {
+        swatch(models.colour(models.first_other));  // the pale colour of the commonest left out
+        text(22, std::to_string(models.others) + (models.others == 1 ? " more model" : " more models") +
+                     ", pale  \u00D7 " + std::to_string(models.other_objects));
         y += 16;
     }
     y += 12;
@@ -351,18 +507,23 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
     text(0, "Dropped objects", "section");
     y += 18;
     if (map.with_drops) {
-        text(0, "where the baker would have put them, and why not:");
-        y += 18;
+        text(0, "where the baker would have put them:");
+        y += 20;
         for (const ObjectFate fate : drop_fates) {
-            out += "<circle class=\"drop drop-" + std::string(palette::fate_slug(fate)) + "\" cx=\"" + number(x + 7) +
-                   "\" cy=\"" + number(y - 4) + "\" r=\"5\"/>\n";
+            out += "<path class=\"drop-sample drop-" + std::string(palette::fate_slug(fate)) + "\" d=\"" +
+                   drop_path(fate, x + 7, y - 4) + "\"/>\n";
             const auto found = drops.find(fate);
             text(22, std::string(quillmere_scenery_bake::fate_name(fate)) + "  " +
                          std::to_string(found == drops.end() ? 0 : found->second));
             y += 17;
         }
+        if (dropped > most_drops_with_tooltips) {
+            y += 2;
+            text(0, "over " + std::to_string(most_drops_with_tooltips) + " in this map: drawn without tooltips");
+            y += 17;
+        }
     } else {
-        text(0, "not shown (bake with --drops to see them)");
+        text(0, "not shown (draw with --drops to see them)");
         y += 17;
     }
     y += 12;
@@ -372,16 +533,18 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
     out += "<rect x=\"" + number(x) + "\" y=\"" + number(y) +
            "\" width=\"200\" height=\"12\" fill=\"url(#height-ramp)\" stroke=\"#111\" stroke-width=\".5\"/>\n";
     y += 26;
-    text(0, "height " + number(range.low));
+    text(0, "height " + number(range.low) + " m");
     out += "<text x=\"" + number(x + 200) + "\" y=\"" + number(y) + "\" text-anchor=\"end\">" + number(range.high) +
-           "</text>\n";
+           " m</text>\n";
     y += 20;
-    text(0, "each cell: the two triangles of its height model;");
+    text(0, "each cell: the two triangles of its height");
     y += 15;
-    text(0, "zoom in to see the diagonal that splits it");
+    text(0, "model, a faint line between them");
     y += 20;
-    out += "<circle class=\"road\" cx=\"" + number(x + 7) + "\" cy=\"" + number(y - 4) + "\" r=\"3\"/>\n";
-    text(22, "road vertex");
+    const std::string road_sample = "M" + point(x + 1, y - 4) + "h12";
+    out += "<path class=\"road-casing\" d=\"" + road_sample + "\"/>\n<path class=\"road\" d=\"" + road_sample +
+           "\"/>\n";
+    text(22, "road between neighbouring road vertices");
     y += 18;
     out += "<rect class=\"building\" x=\"" + number(x) + "\" y=\"" + number(y - 11) +
            "\" width=\"14\" height=\"12\"/>\n";
@@ -397,35 +560,35 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
 
 }  // namespace
 
-std::string render_svg(const MapData& map, const std::string& caption) {
+std::expected<std::string, quillmere_world::ContextError> render_svg(const MapData& map, const std::string& caption) {
     const Frame frame(map);
     const HeightRange range = height_range(map);
+    const ModelListing models(map);
+
+    auto png = encode_png(terrain_raster(map, frame.grid, range, terrain_pixels_per_cell(frame.grid)));
+    if (!png) return std::unexpected(std::move(png).error());
 
     std::string body;
-    for (const auto& entry : map.landblocks) draw_terrain(body, frame, entry, range);
-    for (const auto& entry : map.landblocks) draw_roads(body, frame, entry);
-    for (const auto& entry : map.landblocks) draw_border(body, frame, entry.landblock);
+    body += "<image class=\"terrain\" x=\"" + number(margin) + "\" y=\"" + number(margin) + "\" width=\"" +
+            number(frame.width) + "\" height=\"" + number(frame.height) +
+            "\" preserveAspectRatio=\"none\" href=\"data:image/png;base64,";
+    body += svg::base64(*png);
+    body += "\"/>\n";
+    for (const auto& entry : map.landblocks) draw_terrain_gaps(body, frame, entry);
+    draw_roads(body, frame, map);
     for (const auto& entry : map.landblocks) draw_buildings(body, frame, entry);
-    if (map.with_drops) {
-        // Objects dropped for lying outside their landblock may lie off the
-        // map too; they are kept to the map's area.
-        body += "<clipPath id=\"map-area\"><rect x=\"" + number(margin) + "\" y=\"" + number(margin) +
-                "\" width=\"" + number(frame.width) + "\" height=\"" + number(frame.height) + "\"/></clipPath>\n";
-        body += "<g class=\"drops\" clip-path=\"url(#map-area)\">\n";
-        for (const auto& entry : map.landblocks) {
-            for (const auto& object : entry.dropped) draw_drop(body, frame, entry, object);
-        }
-        body += "</g>\n";
-    }
+    if (map.with_drops) draw_drops(body, frame, map, total(drop_counts(map)));
     body += "<g class=\"placements\">\n";
     for (const auto& entry : map.landblocks) {
-        for (const auto& object : entry.placed) draw_placement(body, frame, entry, object);
+        for (const auto& object : entry.placed) draw_placement(body, frame, entry, object, models);
     }
     body += "</g>\n";
+    // Borders and ids above the markers, so every id reads.
+    for (const auto& entry : map.landblocks) draw_border(body, frame, entry.landblock);
     draw_scale_bar(body, frame);
-    const double legend_height = draw_legend(body, map, frame, range, caption);
+    const double legend_height = draw_legend(body, map, frame, range, models, caption);
 
-    const double width = margin + frame.width + 24 + legend_width + margin;
+    const double width = margin + frame.width + legend_gap + legend_width + margin;
     const double height = std::max(margin + frame.height + scale_bar_space, legend_height + 2 * margin);
 
     std::string out;
@@ -444,7 +607,7 @@ std::string render_svg(const MapData& map, const std::string& caption) {
         out += "<stop offset=\"" + number(stop.at) + "\" stop-color=\"" + palette::hex(stop.colour) + "\"/>\n";
     }
     out += "</linearGradient>\n</defs>\n";
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"#fbfbf8\"/>\n";
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"" + palette::hex(palette::page_colour) + "\"/>\n";
     out += body;
     out += "</svg>\n";
     return out;

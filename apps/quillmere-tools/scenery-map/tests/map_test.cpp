@@ -1,12 +1,14 @@
 // The map of the demo world: well-formed, one marker per placement of the
-// bake, one faint marker per dropped object, and terrain split as the
-// baker's height model splits it.
+// bake, one marker per dropped object, and terrain split as the baker's
+// height model splits it; a crowded world's largest map stays a size a
+// browser draws.
 
 #include "map_command.hpp"
 #include "map_data.hpp"
 #include "palette.hpp"
 #include "render_svg.hpp"
 #include "svg_text.hpp"
+#include "svg_elements.hpp"
 #include "xml_check.hpp"
 
 #include <quillmere/scenery_bake/height.hpp>
@@ -23,6 +25,7 @@
 namespace fs = std::filesystem;
 using quillmere_scenery_bake::ObjectFate;
 using namespace scenery_map;
+using namespace svg_elements;
 
 namespace {
 
@@ -32,48 +35,13 @@ quillmere_world::World open_demo() {
     return std::move(*world);
 }
 
-std::vector<xml_check::Element> parsed(const std::string& svg) {
-    auto elements = xml_check::parse(svg);
-    EXPECT_TRUE(elements.has_value()) << elements.error();
-    return elements ? std::move(*elements) : std::vector<xml_check::Element>{};
-}
-
-// The elements whose class attribute names `token` among its classes.
-std::vector<const xml_check::Element*> with_class(const std::vector<xml_check::Element>& elements,
-                                                  std::string_view token) {
-    std::vector<const xml_check::Element*> found;
-    for (const auto& element : elements) {
-        const auto it = element.attributes.find("class");
-        if (it == element.attributes.end()) continue;
-        std::string_view classes = it->second;
-        while (!classes.empty()) {
-            const auto space = classes.find(' ');
-            if (classes.substr(0, space) == token) {
-                found.push_back(&element);
-                break;
-            }
-            classes = space == std::string_view::npos ? std::string_view() : classes.substr(space + 1);
-        }
-    }
-    return found;
-}
-
-// The <title> child of element `index`.
-std::string title_of(const std::vector<xml_check::Element>& elements, const xml_check::Element* element) {
-    const auto index = static_cast<std::size_t>(element - elements.data());
-    for (std::size_t i = index + 1; i < elements.size(); ++i) {
-        if (elements[i].parent == index && elements[i].name == "title") return elements[i].text;
-    }
-    return {};
-}
-
 }  // namespace
 
 TEST(SceneryMap, OneMarkerPerPlacementOfTheBakeWithItsTooltip) {
     const auto world = open_demo();
     const auto square = quillmere_world::landblock_rectangle(0xA3AE, 0xAFBA);
     const MapData map = collect_map(world, square, false);
-    const auto elements = parsed(render_svg(map, "A3AE-AFBA"));
+    const auto elements = parsed(drawn(map, "A3AE-AFBA"));
     ASSERT_FALSE(elements.empty());
     EXPECT_EQ(elements.front().name, "svg");
     EXPECT_EQ(elements.front().attributes.at("xmlns"), "http://www.w3.org/2000/svg");
@@ -81,7 +49,7 @@ TEST(SceneryMap, OneMarkerPerPlacementOfTheBakeWithItsTooltip) {
     const auto markers = with_class(elements, "placement");
     EXPECT_EQ(std::to_string(markers.size()), test_world::golden().at("placements"));
     EXPECT_TRUE(with_class(elements, "drop").empty());
-    for (const auto* marker : markers) EXPECT_EQ(marker->name, "rect");
+    for (const auto* marker : markers) EXPECT_EQ(marker->name, "path");
 
     // The first marker is the square's first placement.
     const ConsideredObject* first = nullptr;
@@ -139,7 +107,7 @@ TEST(SceneryMap, DropsAreDrawnByReasonWithoutChangingThePlacements) {
         }
     }
 
-    const auto elements = parsed(render_svg(with_drops, "A8B3-AAB5"));
+    const auto elements = parsed(drawn(with_drops, "A8B3-AAB5"));
     EXPECT_EQ(with_class(elements, "placement").size(), placed);
     std::map<std::string, std::size_t> drawn;
     for (const auto* element : with_class(elements, "drop")) {
@@ -174,6 +142,25 @@ TEST(SceneryMap, TerrainTrianglesFollowTheHeightModelsSplit) {
     }
     EXPECT_GT(rising, 0U);
     EXPECT_LT(rising, 3U * 64U);
+}
+
+TEST(SceneryMap, TheLargestMapOfACrowdedWorldStaysASizeABrowserDraws) {
+    // 32 x 32 landblocks of the large world: some 89 000 placed and 164 000
+    // dropped objects. Drawn with a polygon per terrain triangle and an
+    // element per drop it was 64 MB, which took a browser 40 s.
+    auto world = quillmere_world::World::open(test_world::world(quillmere_worldgen::Profile::large).portal,
+                                              test_world::world(quillmere_worldgen::Profile::large).cell);
+    ASSERT_TRUE(world.has_value());
+    const MapData map = collect_map(*world, quillmere_world::landblock_rectangle(0xA0A0, 0xBFBF), true);
+    std::size_t placed = 0;
+    std::size_t dropped = 0;
+    for (const auto& entry : map.landblocks) placed += entry.placed.size(), dropped += entry.dropped.size();
+    ASSERT_GT(dropped, most_drops_with_tooltips);
+    const std::string svg = drawn(map, "A0A0-BFBF");
+    EXPECT_LT(svg.size(), 40'000'000U);
+    EXPECT_EQ(test_world::count_occurrences(svg, "class=\"placement\""), placed);
+    EXPECT_EQ(test_world::count_occurrences(svg, "<image "), 1U);
+    EXPECT_TRUE(svg.ends_with("</svg>\n"));
 }
 
 TEST(SceneryMap, TextIsEscapedAndNumbersAreShort) {
