@@ -107,6 +107,7 @@ std::expected<DatDatabase, DatError> DatDatabase::open(const std::filesystem::pa
 
     DatDatabase database(std::move(handle), file_length, header);
     database.entries_ = std::move(table).finish(walked.search_tree);
+    database.shape_ = {walked.nodes, walked.depth, walked.entries};
     return database;
 }
 

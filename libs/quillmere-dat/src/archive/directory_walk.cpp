@@ -48,6 +48,7 @@ std::expected<WalkSummary, error::DatError> walk_directory(const NodeSource& rea
         std::uint32_t offset;
         std::int64_t above;
         std::int64_t below;
+        std::uint32_t level;  // 1 for the root
     };
     constexpr std::int64_t no_lower_bound = -1;
     constexpr std::int64_t no_upper_bound = std::int64_t{1} << 32;
@@ -56,7 +57,7 @@ std::expected<WalkSummary, error::DatError> walk_directory(const NodeSource& rea
     // The next node on top. An explicit stack instead of recursion: a
     // hostile archive can chain hundreds of thousands of nodes, one per
     // level.
-    std::vector<Pending> pending{{root_offset, no_lower_bound, no_upper_bound}};
+    std::vector<Pending> pending{{root_offset, no_lower_bound, no_upper_bound, 1}};
     // A tree reaches each node once; a second arrival means a branch leads
     // back (a cycle would otherwise be walked without end).
     std::unordered_set<std::uint32_t> visited;
@@ -99,6 +100,9 @@ std::expected<WalkSummary, error::DatError> walk_directory(const NodeSource& rea
         }
         const bool leaf = load_u32(node, children_at) == 0;
         sink(entries, leaf);
+        ++summary.nodes;
+        summary.depth = std::max(summary.depth, at.level);
+        summary.entries += entries.size();
 
         if (summary.search_tree) {
             std::int64_t previous = at.above;
@@ -119,7 +123,7 @@ std::expected<WalkSummary, error::DatError> walk_directory(const NodeSource& rea
             // The child in slot j holds the ids between entries j - 1 and j.
             const std::int64_t above = slot == 0 ? at.above : entries[slot - 1].id;
             const std::int64_t below = slot < entries.size() ? entries[slot].id : at.below;
-            pending.push_back({child, above, below});
+            pending.push_back({child, above, below, at.level + 1});
         }
     }
     return summary;

@@ -30,6 +30,9 @@ struct WalkSummary {
     // parent puts around it, as in a search tree; then no id occurs twice
     // and the walk order cannot matter for which entry counts.
     bool search_tree = true;
+    std::uint64_t nodes = 0;    // nodes read
+    std::uint32_t depth = 0;    // levels: 1 for a lone root, 0 for no tree
+    std::uint64_t entries = 0;  // entries listed, an id listed twice counted twice
 };
 
 // Walks the directory tree from `root_offset` (0: an empty directory) and

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 namespace quillmere_dat {
@@ -18,6 +19,15 @@ namespace quillmere_dat {
 // handle. Opening reads the complete directory; afterwards a lookup is a
 // binary search plus the file's own block reads, and nothing changes.
 // Lookups use positioned reads only, so they never disturb one another.
+// The shape of an archive's directory tree, as opening found it.
+struct DirectoryShape {
+    std::uint64_t nodes = 0;
+    std::uint32_t depth = 0;          // levels; 0 for an empty directory
+    std::uint64_t listed_entries = 0;  // entries in the nodes, repeats of an id included
+
+    friend bool operator==(const DirectoryShape&, const DirectoryShape&) = default;
+};
+
 class DatDatabase final : public FileSource {
 public:
     // A directory node is stored like a file of this many bytes.
@@ -48,6 +58,12 @@ public:
     [[nodiscard]] const DatFileEntry* find_entry(std::uint32_t id) const noexcept;
     // Every id the directory lists, ascending.
     [[nodiscard]] std::vector<std::uint32_t> file_ids() const;
+    // Every entry that counts (for an id listed twice, the one read last),
+    // in id order.
+    [[nodiscard]] std::span<const DatFileEntry> entries() const noexcept { return entries_.entries(); }
+    [[nodiscard]] const DirectoryShape& directory_shape() const noexcept { return shape_; }
+    // The archive's length in bytes when it was opened.
+    [[nodiscard]] std::uint64_t file_length() const noexcept { return file_length_; }
 
 private:
     // Owns an open file descriptor and closes it once.
@@ -78,6 +94,7 @@ private:
     FileHandle handle_;
     std::uint64_t file_length_ = 0;  // the archive's length when it was opened
     DatHeader header_;
+    DirectoryShape shape_;
     // The directory, sorted by id, one entry per id (24 bytes each).
     FileEntryTable entries_;
 };

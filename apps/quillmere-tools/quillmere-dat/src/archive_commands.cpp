@@ -1,0 +1,158 @@
+#include "archive_commands.hpp"
+
+#include <quillmere/dat/error/dat_error.hpp>
+#include <quillmere/dat/error/io_error.hpp>
+
+#include <cerrno>
+#include <cinttypes>
+#include <string>
+#include <vector>
+
+namespace quillmere_dat_tool {
+
+namespace {
+
+using quillmere_dat::DatDatabase;
+using quillmere_dat::DatFileEntry;
+using quillmere_dat::error::DatError;
+using quillmere_dat::error::IoError;
+
+std::string id_text(std::uint32_t id) { return "0x" + quillmere_dat::error::hex8(id); }
+
+std::expected<void, ContextError> write_out(std::FILE* out, const void* data, std::size_t size) {
+    errno = 0;
+    if (std::fwrite(data, 1, size, out) != size || std::fflush(out) != 0) {
+        return std::unexpected(ContextError::wrap("write standard output", IoError::from_errno(errno != 0 ? errno : EIO)));
+    }
+    return {};
+}
+
+std::expected<void, ContextError> write_out(std::FILE* out, const std::string& text) {
+    return write_out(out, text.data(), text.size());
+}
+
+// The size a compressed file declares for itself: its first four bytes.
+std::expected<std::uint32_t, DatError> declared_size(const DatDatabase& archive, const DatFileEntry& entry) {
+    if (entry.size < 4) return entry.size;
+    auto prefix = archive.read_file_data(entry.offset, 4);
+    if (!prefix) return std::unexpected(std::move(prefix).error());
+    const auto& b = *prefix;
+    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+void append_line(std::string& text, const char* name, const std::string& value) {
+    text.append(name).append(": ").append(value).append("\n");
+}
+
+std::string hex32(std::uint32_t value) { return "0x" + quillmere_dat::error::hex8(value); }
+
+}  // namespace
+
+std::expected<DatDatabase, ContextError> open_archive(const std::filesystem::path& path) {
+    auto archive = DatDatabase::open(path);
+    if (!archive) return std::unexpected(ContextError::wrap("open " + path.string(), archive.error()));
+    return std::move(*archive);
+}
+
+std::expected<void, ContextError> print_info(const std::filesystem::path& path, std::FILE* out) {
+    auto archive = open_archive(path);
+    if (!archive) return std::unexpected(std::move(archive).error());
+    const auto& header = archive->header();
+    std::uint64_t stored = 0;
+    std::uint64_t unpacked = 0;
+    std::size_t compressed = 0;
+    for (const DatFileEntry& entry : archive->entries()) {
+        stored += entry.size;
+        if (!entry.is_compressed()) {
+            unpacked += entry.size;
+            continue;
+        }
+        ++compressed;
+        auto size = declared_size(*archive, entry);
+        if (!size) return std::unexpected(ContextError::wrap("read " + id_text(entry.id) + " in " + path.string(), size.error()));
+        unpacked += *size;
+    }
+    std::string version;
+    for (const std::uint8_t byte : header.version_string) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02X", byte);
+        version += pair;
+    }
+    const auto& shape = archive->directory_shape();
+
+    std::string text;
+    append_line(text, "archive", path.string());
+    append_line(text, "archive bytes", std::to_string(archive->file_length()));
+    append_line(text, "magic", hex32(header.magic));
+    append_line(text, "block size", std::to_string(header.block_size));
+    append_line(text, "file size", std::to_string(header.file_size));
+    append_line(text, "dataset", std::to_string(header.dataset));
+    append_line(text, "subset", std::to_string(header.subset));
+    append_line(text, "free head", hex32(header.free_head));
+    append_line(text, "free tail", hex32(header.free_tail));
+    append_line(text, "free count", std::to_string(header.free_count));
+    append_line(text, "root offset", hex32(header.root_offset));
+    append_line(text, "new lru", hex32(header.new_lru));
+    append_line(text, "old lru", hex32(header.old_lru));
+    append_line(text, "use lru", std::to_string(header.use_lru));
+    append_line(text, "master map id", hex32(header.master_map_id));
+    append_line(text, "engine version", std::to_string(header.engine_version));
+    append_line(text, "game version", std::to_string(header.game_version));
+    append_line(text, "version string", version);
+    append_line(text, "version minor", std::to_string(header.version_minor));
+    append_line(text, "entries", std::to_string(archive->file_count()));
+    append_line(text, "compressed entries", std::to_string(compressed));
+    append_line(text, "stored bytes", std::to_string(stored));
+    append_line(text, "bytes after decompression", std::to_string(unpacked));
+    append_line(text, "directory nodes", std::to_string(shape.nodes));
+    append_line(text, "directory depth", std::to_string(shape.depth));
+    append_line(text, "ids listed more than once", std::to_string(shape.listed_entries - archive->file_count()));
+    return write_out(out, text);
+}
+
+std::expected<void, ContextError> print_listing(const std::filesystem::path& path, const ListOptions& options,
+                                                std::FILE* out) {
+    auto archive = open_archive(path);
+    if (!archive) return std::unexpected(std::move(archive).error());
+    std::string text;
+    char line[256];
+    for (const DatFileEntry& entry : archive->entries()) {
+        if (!options.ids.contains(entry.id)) continue;
+        int length = 0;
+        if (options.json) {
+            length = std::snprintf(line, sizeof line,
+                                   options.long_form
+                                       ? "{\"id\":\"0x%08X\",\"size\":%u,\"compressed\":%s,\"bit_flags\":%u,"
+                                         "\"offset\":%u,\"timestamp\":%u,\"version\":%u}\n"
+                                       : "{\"id\":\"0x%08X\",\"size\":%u,\"compressed\":%s}\n",
+                                   entry.id, entry.size, entry.is_compressed() ? "true" : "false", entry.bit_flags,
+                                   entry.offset, entry.timestamp, entry.version);
+        } else {
+            length = std::snprintf(line, sizeof line,
+                                   options.long_form ? "%08X %10u %s flags=0x%08X offset=0x%08X timestamp=%u version=%u\n"
+                                                     : "%08X %10u %s\n",
+                                   entry.id, entry.size, entry.is_compressed() ? "compressed" : "stored",
+                                   entry.bit_flags, entry.offset, entry.timestamp, entry.version);
+        }
+        text.append(line, static_cast<std::size_t>(length));
+        if (text.size() >= (std::size_t{1} << 20)) {
+            if (auto written = write_out(out, text); !written) return written;
+            text.clear();
+        }
+    }
+    return write_out(out, text);
+}
+
+std::expected<void, ContextError> print_file(const std::filesystem::path& path, std::uint32_t id, bool raw,
+                                             std::FILE* out) {
+    auto archive = open_archive(path);
+    if (!archive) return std::unexpected(std::move(archive).error());
+    const DatFileEntry* entry = archive->find_entry(id);
+    if (entry == nullptr) return std::unexpected(ContextError(id_text(id) + " is not in " + path.string()));
+    auto bytes = raw ? archive->read_file_data(entry->offset, entry->size) : archive->get_file(id);
+    if (!bytes) return std::unexpected(ContextError::wrap("read " + id_text(id) + " in " + path.string(), bytes.error()));
+    return write_out(out, bytes->data(), bytes->size());
+}
+
+}  // namespace quillmere_dat_tool

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "id_selection.hpp"
+
+#include <quillmere/dat/dat_database.hpp>
+#include <quillmere/world/context_error.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <expected>
+#include <filesystem>
+
+// The subcommands of quillmere-dat that read an archive. Each writes its
+// result to `out` and fails with a ContextError that names the archive (and
+// the id) it was working on.
+namespace quillmere_dat_tool {
+
+// Opens `path` ("open {path}" over the archive's error).
+std::expected<quillmere_dat::DatDatabase, ContextError> open_archive(const std::filesystem::path& path);
+
+// info: the header's fields, the entries, the bytes stored and declared
+// after decompression, and the directory's shape, one "name: value" a line.
+std::expected<void, ContextError> print_info(const std::filesystem::path& path, std::FILE* out);
+
+struct ListOptions {
+    IdSelection ids;
+    bool long_form = false;  // every field of the directory entry
+    bool json = false;       // JSON Lines
+};
+
+// ls: one line per selected entry in id order.
+std::expected<void, ContextError> print_listing(const std::filesystem::path& path, const ListOptions& options,
+                                                std::FILE* out);
+
+// cat: the file's bytes, decompressed unless `raw`.
+std::expected<void, ContextError> print_file(const std::filesystem::path& path, std::uint32_t id, bool raw,
+                                             std::FILE* out);
+
+}  // namespace quillmere_dat_tool
