@@ -21,7 +21,8 @@ std::string id_text(std::uint32_t id) { return "0x" + quillmere_dat::error::hex8
 
 std::expected<void, ContextError> write_out(std::FILE* out, const void* data, std::size_t size) {
     errno = 0;
-    if (std::fwrite(data, 1, size, out) != size || std::fflush(out) != 0) {
+    // An empty file has no buffer to hand over (its data() may be null).
+    if ((size != 0 && std::fwrite(data, 1, size, out) != size) || std::fflush(out) != 0) {
         return std::unexpected(ContextError::wrap("write standard output", IoError::from_errno(errno != 0 ? errno : EIO)));
     }
     return {};
