@@ -14,23 +14,32 @@ using quillmere_dat::landblock::CellLandblock;
 using quillmere_dat::landblock::LandblockInfo;
 namespace file_ids = quillmere_dat::file_ids;
 
+namespace {
+
+// Reads one of `landblock`'s records; a damaged one is noted in `problems`
+// (when given) and counts as absent.
+template <typename Record>
+std::optional<Record> read_noting(const quillmere_dat::FileSource& cell, std::uint16_t landblock, std::uint32_t id,
+                                  std::vector<RecordProblem>* problems) {
+    auto record = read_record<Record>(cell, id);
+    if (record) return std::move(*record);
+    if (problems != nullptr) problems->push_back({landblock, id, std::move(record).error()});
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<LandblockBake> bake_landblock(const quillmere_dat::file_type::region::Region& region,
                                             const quillmere_dat::FileSource& cell, std::uint16_t landblock,
                                             SceneCache& scenes, MeshCache& meshes,
                                             quillmere_scenery_bake::ObjectObserver* observer,
                                             quillmere_scenery_bake::math::MathMode math_mode,
                                             std::vector<RecordProblem>* problems) {
-    // Reads one record; a damaged one is noted and counts as absent.
-    const auto read = [&]<typename Record>(std::uint32_t id) -> std::optional<Record> {
-        auto record = read_record<Record>(cell, id);
-        if (record) return std::move(*record);
-        if (problems != nullptr) problems->push_back({landblock, id, std::move(record).error()});
-        return std::nullopt;
-    };
-    auto terrain = read.template operator()<CellLandblock>(file_ids::landblock_terrain(landblock));
+    auto terrain = read_noting<CellLandblock>(cell, landblock, file_ids::landblock_terrain(landblock), problems);
     if (!terrain) return std::nullopt;
     LandblockBake bake{std::move(*terrain), {}, {}};
-    if (const auto info = read.template operator()<LandblockInfo>(file_ids::landblock_objects(landblock))) {
+    if (const auto info =
+            read_noting<LandblockInfo>(cell, landblock, file_ids::landblock_objects(landblock), problems)) {
         bake.buildings = building_footprints(*info, meshes, math_mode);
     }
     bake.placements = quillmere_scenery_bake::bake_landblock_impl(

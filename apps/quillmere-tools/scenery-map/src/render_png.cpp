@@ -1,6 +1,7 @@
 #include "render_png.hpp"
 
-#include <cairo.h>
+#include "cairo_png.hpp"
+
 #include <librsvg/rsvg.h>
 
 #include <cmath>
@@ -15,20 +16,12 @@ using quillmere_world::ContextError;
 struct GObjectRelease {
     void operator()(RsvgHandle* handle) const noexcept { g_object_unref(handle); }
 };
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const noexcept { cairo_surface_destroy(surface); }
-};
 struct ContextRelease {
     void operator()(cairo_t* context) const noexcept { cairo_destroy(context); }
 };
 
 std::unexpected<ContextError> failure(const std::string& what) {
     return std::unexpected(ContextError("render PNG: " + what));
-}
-
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -55,12 +48,10 @@ std::expected<std::string, ContextError> render_png(std::string_view svg, double
                        std::to_string(static_cast<long long>(pixels_high)) + " pixels; at most 32767 on a side");
     }
 
-    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, static_cast<int>(pixels_wide), static_cast<int>(pixels_high)));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        return failure(cairo_status_to_string(cairo_surface_status(surface.get())));
-    }
-    std::unique_ptr<cairo_t, ContextRelease> context(cairo_create(surface.get()));
+    auto surface = make_image_surface(CAIRO_FORMAT_ARGB32, static_cast<int>(pixels_wide),
+                                      static_cast<int>(pixels_high));
+    if (!surface) return failure(surface.error());
+    std::unique_ptr<cairo_t, ContextRelease> context(cairo_create(surface->get()));
     cairo_scale(context.get(), scale, scale);
     const RsvgRectangle viewport{0, 0, width, height};
     if (!rsvg_handle_render_document(handle.get(), context.get(), &viewport, &error)) {
@@ -68,12 +59,9 @@ std::expected<std::string, ContextError> render_png(std::string_view svg, double
         if (error != nullptr) g_error_free(error);
         return failure(message);
     }
-    std::string png;
-    if (const auto status = cairo_surface_write_to_png_stream(surface.get(), append_bytes, &png);
-        status != CAIRO_STATUS_SUCCESS) {
-        return failure(cairo_status_to_string(status));
-    }
-    return png;
+    auto png = png_bytes(surface->get());
+    if (!png) return failure(png.error());
+    return std::move(*png);
 }
 
 }  // namespace scenery_map

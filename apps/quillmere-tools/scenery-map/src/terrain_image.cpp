@@ -1,10 +1,9 @@
 #include "terrain_image.hpp"
 
+#include "cairo_png.hpp"
 #include "palette.hpp"
 
 #include <quillmere/scenery_bake/height.hpp>
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -105,15 +104,6 @@ void paint_landblock(TerrainRaster& raster, const LandblockMap& entry, const Hei
     }
 }
 
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const noexcept { cairo_surface_destroy(surface); }
-};
-
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 MapGrid map_grid(const MapData& map) {
@@ -166,30 +156,25 @@ TerrainRaster terrain_raster(const MapData& map, const MapGrid& grid, const Heig
 }
 
 std::expected<std::string, quillmere_world::ContextError> encode_png(const TerrainRaster& raster) {
-    const auto failure = [](const char* what) {
-        return std::unexpected(quillmere_world::ContextError(std::string("terrain image: ") + what));
+    const auto failure = [](const std::string& what) {
+        return std::unexpected(quillmere_world::ContextError("terrain image: " + what));
     };
-    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, raster.width, raster.height));
-    if (const auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS) {
-        return failure(cairo_status_to_string(status));
-    }
-    cairo_surface_flush(surface.get());
-    unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
+    auto made = make_image_surface(CAIRO_FORMAT_RGB24, raster.width, raster.height);
+    if (!made) return failure(made.error());
+    cairo_surface_t* surface = made->get();
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
     const auto width = static_cast<std::size_t>(raster.width);
     for (std::size_t row = 0; row < static_cast<std::size_t>(raster.height); ++row) {
         // Cairo's RGB24 pixels are 32-bit words 0x00RRGGBB in the machine's
         // byte order, as the raster's.
         std::memcpy(data + row * stride, raster.pixels.data() + row * width, width * sizeof(std::uint32_t));
     }
-    cairo_surface_mark_dirty(surface.get());
-    std::string png;
-    if (const auto status = cairo_surface_write_to_png_stream(surface.get(), append_bytes, &png);
-        status != CAIRO_STATUS_SUCCESS) {
-        return failure(cairo_status_to_string(status));
-    }
-    return png;
+    cairo_surface_mark_dirty(surface);
+    auto png = png_bytes(surface);
+    if (!png) return failure(png.error());
+    return std::move(*png);
 }
 
 }  // namespace scenery_map

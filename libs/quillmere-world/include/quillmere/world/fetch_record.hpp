@@ -10,19 +10,6 @@
 
 namespace quillmere_world {
 
-// Reads file `id` and decodes it from its first byte. Inside a run a file
-// that is missing or does not decode only means less scenery, so both
-// failures become "nothing" and their texts are dropped.
-template <typename Record>
-std::optional<Record> fetch_record(const quillmere_dat::FileSource& archive, std::uint32_t id) {
-    auto bytes = archive.get_file(id);
-    if (!bytes) return std::nullopt;
-    quillmere_dat::utils::ByteReader reader(*bytes);
-    auto record = Record::unpack(reader);
-    if (!record) return std::nullopt;
-    return std::move(*record);
-}
-
 // Reads file `id` and decodes it, telling absence from damage: the record,
 // nothing when the archive holds no file `id`, or the archive's or the
 // decoder's error on one line when the file is there but cannot be read or
@@ -44,6 +31,16 @@ std::expected<std::optional<Record>, std::string> read_record(const quillmere_da
     auto record = Record::unpack(reader);
     if (!record) return std::unexpected(record.error().one_line());
     return std::optional<Record>(std::move(*record));
+}
+
+// Reads file `id` and decodes it from its first byte. Inside a run a file
+// that is missing or does not decode only means less scenery, so both
+// failures become "nothing" and their texts are dropped.
+template <typename Record>
+std::optional<Record> fetch_record(const quillmere_dat::FileSource& archive, std::uint32_t id) {
+    auto record = read_record<Record>(archive, id);
+    if (!record) return std::nullopt;
+    return std::move(*record);
 }
 
 }  // namespace quillmere_world
