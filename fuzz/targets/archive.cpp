@@ -1,17 +1,19 @@
-// A whole archive file: DatDatabase::open, then get_file of every id its
-// directory lists. The input is the archive's bytes, served from an
+// A whole archive file: DatDatabase::open, then get_file and check_entry
+// (what an archive check runs) of every id its directory lists. The input is the archive's bytes, served from an
 // in-memory file. Opening, the directory and every file's bytes must agree
 // with the reader written from the format's description.
 
 #include "fuzz_checks.hpp"
 #include "reference_archive.hpp"
 
+#include <quillmere/dat/archive_check.hpp>
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/utils/lrs.hpp>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -55,6 +57,33 @@ private:
     int fd_;
 };
 
+// Whether the format's reading of a file finds it damaged the way an
+// archive check does: stored bytes that cannot be gathered, a block read
+// twice, or a compressed file whose tokens do not give its declared size.
+bool damaged_by_the_format(const quillmere_fuzz::reference::Archive& expected, const DatFileEntry& entry) {
+    std::vector<std::uint32_t> visited;
+    const auto stored = expected.read_file_data(entry.offset, entry.size, &visited);
+    if (!stored) return true;
+    std::sort(visited.begin(), visited.end());
+    if (std::adjacent_find(visited.begin(), visited.end()) != visited.end()) return true;
+    if (!entry.is_compressed()) return false;
+    if (stored->size() < 4) return true;
+    const std::uint32_t declared = static_cast<std::uint32_t>((*stored)[0]) |
+                                   static_cast<std::uint32_t>((*stored)[1]) << 8 |
+                                   static_cast<std::uint32_t>((*stored)[2]) << 16 |
+                                   static_cast<std::uint32_t>((*stored)[3]) << 24;
+    return quillmere_dat::utils::decompress_lrs(*stored).size() != declared;
+}
+
+void check_verification(const DatDatabase& archive, const quillmere_fuzz::reference::Archive& expected,
+                        const DatFileEntry& entry) {
+    std::vector<std::uint32_t> blocks;
+    const auto checked = quillmere_dat::check_entry(archive, entry, blocks);
+    if (!checked) quillmere_fuzz::check_error(checked.error());
+    require(checked.has_value() != damaged_by_the_format(expected, entry),
+            checked.has_value() ? "the check passed a damaged file" : "the check failed a sound file");
+}
+
 void check_file(const DatDatabase& archive, const quillmere_fuzz::reference::Archive& expected,
                 const quillmere_fuzz::reference::Entry& expected_entry, std::uint64_t& bytes_read) {
     const std::uint32_t id = expected_entry.id;
@@ -65,6 +94,7 @@ void check_file(const DatDatabase& archive, const quillmere_fuzz::reference::Arc
                 entry->timestamp == expected_entry.timestamp && entry->version == expected_entry.version,
             "an entry differs from the one the directory's walk order keeps");
 
+    check_verification(archive, expected, *entry);
     const auto expected_stored = expected.read_file_data(entry->offset, entry->size);
     auto stored = archive.read_file_data(entry->offset, entry->size);
     auto file = archive.get_file(id);

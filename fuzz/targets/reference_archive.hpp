@@ -45,9 +45,10 @@ public:
     }
 
     // `size` bytes along the block chain from `offset`, or nothing when a read
-    // runs past the end of the archive or the chain does not end.
-    [[nodiscard]] std::optional<std::vector<std::uint8_t>> read_file_data(std::uint32_t offset,
-                                                                           std::uint32_t size) const {
+    // runs past the end of the archive or the chain does not end. `visited`,
+    // when given, receives the blocks read in chain order.
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> read_file_data(
+        std::uint32_t offset, std::uint32_t size, std::vector<std::uint32_t>* visited = nullptr) const {
         std::vector<std::uint8_t> out;
         if (size == 0) return out;
         // More bytes than the archive holds cannot be gathered from distinct blocks.
@@ -58,6 +59,7 @@ public:
         std::uint32_t block = offset;
         for (std::uint64_t blocks = 1;; ++blocks) {
             if (blocks > max_blocks || !readable(block, 4)) return std::nullopt;
+            if (visited != nullptr) visited->push_back(block);
             const std::uint32_t next_block = load(block);
             const std::uint32_t chunk = next_block == 0 ? remaining : (payload < remaining ? payload : remaining);
             const std::uint32_t start = block + 4U;

@@ -117,6 +117,12 @@ std::expected<std::vector<std::uint8_t>, DatError> DatDatabase::read_file_data(
         .read(offset, size);
 }
 
+std::expected<std::vector<std::uint8_t>, DatError> DatDatabase::read_file_data(
+    std::uint32_t offset, std::uint32_t size, std::vector<std::uint32_t>& blocks) const {
+    return archive::BlockChainReader(handle_.get(), header_.block_size, file_length_)
+        .read(offset, size, &blocks);
+}
+
 std::expected<std::vector<std::uint8_t>, DatError> DatDatabase::get_file(std::uint32_t id) const {
     const DatFileEntry* entry = find_entry(id);
     if (entry == nullptr) return std::unexpected(DatError::NotFound{id});

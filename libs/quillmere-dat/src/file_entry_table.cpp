@@ -112,14 +112,20 @@ FileEntryTable FileEntryTable::Builder::sort_in_walk_order() && {
     inner_.clear();
 
     std::stable_sort(walked.begin(), walked.end(), by_id);
+    std::vector<std::uint32_t> repeated;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < walked.size(); ++i) {
-        if (i + 1 < walked.size() && walked[i + 1].id == walked[i].id) continue;
+        if (i + 1 < walked.size() && walked[i + 1].id == walked[i].id) {
+            if (repeated.empty() || repeated.back() != walked[i].id) repeated.push_back(walked[i].id);
+            continue;
+        }
         walked[kept++] = walked[i];
     }
     DatFileEntry* const table = resize_block(nullptr, kept);
     std::copy(walked.begin(), walked.begin() + static_cast<std::ptrdiff_t>(kept), table);
-    return FileEntryTable(table, kept);
+    FileEntryTable result(table, kept);
+    result.repeated_ids_ = std::move(repeated);
+    return result;
 }
 
 void FileEntryTable::FreeBlock::operator()(DatFileEntry* block) const noexcept {

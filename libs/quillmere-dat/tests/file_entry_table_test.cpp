@@ -32,6 +32,7 @@ struct Walked {
     std::vector<DatFileEntry> table;  // the builder's result
     std::vector<DatFileEntry> rule;   // walk order, last wins
     bool search_tree = false;
+    std::vector<std::uint32_t> repeated;  // the builder's ids listed twice
 };
 
 Walked walk(const Tree& tree) {
@@ -42,9 +43,13 @@ Walked walk(const Tree& tree) {
     };
     FileEntryTable::Builder builder;
     std::map<std::uint32_t, DatFileEntry> last_wins;
+    std::map<std::uint32_t, int> listings;
     const auto sink = [&](std::span<const DatFileEntry> entries, bool leaf) {
         builder.add(entries, leaf);
-        for (const DatFileEntry& entry : entries) last_wins.insert_or_assign(entry.id, entry);
+        for (const DatFileEntry& entry : entries) {
+            last_wins.insert_or_assign(entry.id, entry);
+            ++listings[entry.id];
+        }
     };
     const auto summary = walk_directory(read_node, 1, tree.size(), sink);
     EXPECT_TRUE(summary.has_value()) << summary.error().display();
@@ -52,6 +57,12 @@ Walked walk(const Tree& tree) {
     walked.search_tree = summary.has_value() && summary->search_tree;
     const FileEntryTable table = std::move(builder).finish(walked.search_tree);
     walked.table.assign(table.entries().begin(), table.entries().end());
+    walked.repeated.assign(table.repeated_ids().begin(), table.repeated_ids().end());
+    std::vector<std::uint32_t> listed_twice;
+    for (const auto& [id, count] : listings) {
+        if (count > 1) listed_twice.push_back(id);
+    }
+    EXPECT_EQ(walked.repeated, listed_twice);
     for (const auto& [id, entry] : last_wins) walked.rule.push_back(entry);
     for (const DatFileEntry& entry : walked.rule) {
         const DatFileEntry* found = table.find(entry.id);

@@ -16,21 +16,22 @@ std::string clock_text(double seconds) {
     return text;
 }
 
-std::string progress_line(std::size_t done, std::size_t total, double elapsed_seconds, std::size_t bar_width) {
+std::string progress_line(std::size_t done, std::size_t total, double elapsed_seconds, const std::string& unit,
+                          std::size_t bar_width) {
     const double fraction = total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
     const auto filled = static_cast<std::size_t>(fraction * static_cast<double>(bar_width));
     std::string line = "[" + std::string(filled, '#') + std::string(bar_width - filled, '-') + "]  ";
-    line += std::to_string(done) + "/" + std::to_string(total) + " LBs";
+    line += std::to_string(done) + "/" + std::to_string(total) + " " + unit + "s";
     if (done > 0 && elapsed_seconds > 0.0) {
         const double rate = static_cast<double>(done) / elapsed_seconds;
-        line += "  " + std::to_string(std::llround(rate)) + " LB/s";
+        line += "  " + std::to_string(std::llround(rate)) + " " + unit + "/s";
         line += "  " + clock_text(static_cast<double>(total - done) / rate) + " left";
     }
     return line;
 }
 
-ProgressBar::ProgressBar(std::FILE* stream, std::string label)
-    : stream_(stream), label_(std::move(label)), start_(std::chrono::steady_clock::now()) {}
+ProgressBar::ProgressBar(std::FILE* stream, std::string label, std::string unit)
+    : stream_(stream), label_(std::move(label)), unit_(std::move(unit)), start_(std::chrono::steady_clock::now()) {}
 
 double ProgressBar::elapsed_seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -39,24 +40,32 @@ double ProgressBar::elapsed_seconds() const {
 void ProgressBar::update(std::size_t done, std::size_t total) {
     if (stream_ == nullptr) return;
     const auto now = std::chrono::steady_clock::now();
-    if (drawn_ && now - last_draw_ < std::chrono::milliseconds(100)) return;
+    // After an erase the bar comes back on the usual beat, so a run of
+    // printed lines does not redraw it between each two.
+    if (last_draw_ != std::chrono::steady_clock::time_point{} && now - last_draw_ < std::chrono::milliseconds(100)) {
+        return;
+    }
     last_draw_ = now;
     draw(done, total);
 }
 
 void ProgressBar::draw(std::size_t done, std::size_t total) {
     // Carriage return, the line, then erase whatever a longer line left.
-    std::fprintf(stream_, "\r%s: %s\x1b[K", label_.c_str(), progress_line(done, total, elapsed_seconds()).c_str());
+    std::fprintf(stream_, "\r%s: %s\x1b[K", label_.c_str(), progress_line(done, total, elapsed_seconds(), unit_).c_str());
     std::fflush(stream_);
     drawn_ = true;
 }
 
+void ProgressBar::erase() {
+    if (stream_ == nullptr || !drawn_ || finished_) return;
+    std::fputs("\r\x1b[K", stream_);
+    std::fflush(stream_);
+    drawn_ = false;
+}
+
 ProgressBar::~ProgressBar() {
     // Whatever is written next (an error report) starts on a clean line.
-    if (stream_ != nullptr && drawn_ && !finished_) {
-        std::fputs("\r\x1b[K", stream_);
-        std::fflush(stream_);
-    }
+    erase();
 }
 
 void ProgressBar::finish(const std::string& summary) {

@@ -1,5 +1,7 @@
 #include "archive_commands.hpp"
 
+#include "tool_output.hpp"
+
 #include <quillmere/dat/error/dat_error.hpp>
 #include <quillmere/dat/error/io_error.hpp>
 
@@ -17,21 +19,6 @@ using quillmere_dat::DatFileEntry;
 using quillmere_dat::error::DatError;
 using quillmere_dat::error::IoError;
 
-std::string id_text(std::uint32_t id) { return "0x" + quillmere_dat::error::hex8(id); }
-
-std::expected<void, ContextError> write_out(std::FILE* out, const void* data, std::size_t size) {
-    errno = 0;
-    // An empty file has no buffer to hand over (its data() may be null).
-    if ((size != 0 && std::fwrite(data, 1, size, out) != size) || std::fflush(out) != 0) {
-        return std::unexpected(ContextError::wrap("write standard output", IoError::from_errno(errno != 0 ? errno : EIO)));
-    }
-    return {};
-}
-
-std::expected<void, ContextError> write_out(std::FILE* out, const std::string& text) {
-    return write_out(out, text.data(), text.size());
-}
-
 // The size a compressed file declares for itself: its first four bytes.
 std::expected<std::uint32_t, DatError> declared_size(const DatDatabase& archive, const DatFileEntry& entry) {
     if (entry.size < 4) return entry.size;
@@ -46,7 +33,7 @@ void append_line(std::string& text, const char* name, const std::string& value) 
     text.append(name).append(": ").append(value).append("\n");
 }
 
-std::string hex32(std::uint32_t value) { return "0x" + quillmere_dat::error::hex8(value); }
+std::string hex32(std::uint32_t value) { return file_id_text(value); }
 
 }  // namespace
 
@@ -71,7 +58,7 @@ std::expected<void, ContextError> print_info(const std::filesystem::path& path, 
         }
         ++compressed;
         auto size = declared_size(*archive, entry);
-        if (!size) return std::unexpected(ContextError::wrap("read " + id_text(entry.id) + " in " + path.string(), size.error()));
+        if (!size) return std::unexpected(ContextError::wrap("read " + file_id_text(entry.id) + " in " + path.string(), size.error()));
         unpacked += *size;
     }
     std::string version;
@@ -109,14 +96,14 @@ std::expected<void, ContextError> print_info(const std::filesystem::path& path, 
     append_line(text, "directory nodes", std::to_string(shape.nodes));
     append_line(text, "directory depth", std::to_string(shape.depth));
     append_line(text, "ids listed more than once", std::to_string(shape.listed_entries - archive->file_count()));
-    return write_out(out, text);
+    return write_out(out, text.data(), text.size());
 }
 
 std::expected<void, ContextError> print_listing(const std::filesystem::path& path, const ListOptions& options,
                                                 std::FILE* out) {
     auto archive = open_archive(path);
     if (!archive) return std::unexpected(std::move(archive).error());
-    std::string text;
+    OutputBuffer text(out);
     char line[256];
     for (const DatFileEntry& entry : archive->entries()) {
         if (!options.ids.contains(entry.id)) continue;
@@ -136,13 +123,11 @@ std::expected<void, ContextError> print_listing(const std::filesystem::path& pat
                                    entry.id, entry.size, entry.is_compressed() ? "compressed" : "stored",
                                    entry.bit_flags, entry.offset, entry.timestamp, entry.version);
         }
-        text.append(line, static_cast<std::size_t>(length));
-        if (text.size() >= (std::size_t{1} << 20)) {
-            if (auto written = write_out(out, text); !written) return written;
-            text.clear();
+        if (auto written = text.append(std::string_view(line, static_cast<std::size_t>(length))); !written) {
+            return written;
         }
     }
-    return write_out(out, text);
+    return text.flush();
 }
 
 std::expected<void, ContextError> print_file(const std::filesystem::path& path, std::uint32_t id, bool raw,
@@ -150,9 +135,9 @@ std::expected<void, ContextError> print_file(const std::filesystem::path& path, 
     auto archive = open_archive(path);
     if (!archive) return std::unexpected(std::move(archive).error());
     const DatFileEntry* entry = archive->find_entry(id);
-    if (entry == nullptr) return std::unexpected(ContextError(id_text(id) + " is not in " + path.string()));
+    if (entry == nullptr) return std::unexpected(ContextError(file_id_text(id) + " is not in " + path.string()));
     auto bytes = raw ? archive->read_file_data(entry->offset, entry->size) : archive->get_file(id);
-    if (!bytes) return std::unexpected(ContextError::wrap("read " + id_text(id) + " in " + path.string(), bytes.error()));
+    if (!bytes) return std::unexpected(ContextError::wrap("read " + file_id_text(id) + " in " + path.string(), bytes.error()));
     return write_out(out, bytes->data(), bytes->size());
 }
 

@@ -1,17 +1,44 @@
 // quillmere-dat: looks inside an archive from the command line.
 
 #include "archive_commands.hpp"
+#include "extract_command.hpp"
 #include "id_selection.hpp"
+#include "tool_output.hpp"
+#include "verify_command.hpp"
 
 #include <quillmere/tool_support/command_line.hpp>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+namespace {
+
+using namespace quillmere_dat_tool;
+
+// Files extract could not read, on standard error: how many, the first
+// few with their reasons.
+void report_unread(const ExtractTotals& totals) {
+    constexpr std::size_t listed = 5;
+    const std::size_t selected = totals.files + totals.unread.size();
+    std::string text = "quillmere-dat extract: " + std::to_string(totals.unread.size()) + " of " +
+                       std::to_string(selected) + " files could not be read and were not written:\n";
+    for (std::size_t i = 0; i < totals.unread.size() && i < listed; ++i) {
+        text += "  " + file_id_text(totals.unread[i].id) + ": " + totals.unread[i].reason + "\n";
+    }
+    if (totals.unread.size() > listed) text += "  ... and " + std::to_string(totals.unread.size() - listed) + " more\n";
+    std::fputs(text.c_str(), stderr);
+}
+
+// The progress bar's stream: standard error when it is a terminal.
+std::FILE* progress_stream() { return ::isatty(STDERR_FILENO) ? stderr : nullptr; }
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace quillmere_tool_support;
-    using namespace quillmere_dat_tool;
     CLI::App app{"Looks inside a portal or cell archive: its header and directory, its entries, and any file's bytes.",
                  "quillmere-dat"};
     app.require_subcommand(1);
@@ -37,18 +64,55 @@ int main(int argc, char** argv) {
     cat->add_option("ID", id_text, "The file's id, 8 hexadecimal digits")->required();
     cat->add_flag("--raw", raw, "The bytes as stored, not decompressed");
 
+    std::filesystem::path directory;
+    ExtractOptions extraction;
+    auto* extract = app.add_subcommand("extract", "Every selected file as DIR/0x{id}.bin, each written whole");
+    extract->add_option("ARCHIVE", archive, "The archive")->required();
+    extract->add_option("DIR", directory, "The folder to write to: made when missing, else it must be empty")
+        ->required();
+    extract->add_option("--ids", ids, "Only these; the forms ls takes");
+    extract->add_flag("--raw", extraction.raw, "The bytes as stored, not decompressed");
+    extract->add_flag("--replace", extraction.replace,
+                      "DIR may hold files: the files an earlier extraction left there are removed first");
+
+    auto* verify = app.add_subcommand(
+        "verify", "Reads every file and decompresses every compressed one; exit 0 when sound, 1 when damaged");
+    verify->add_option("ARCHIVE", archive, "The archive")->required();
+
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
+    IdSelection selection;
+    if (!ids.empty()) {
+        auto parsed = IdSelection::parse(ids);
+        if (!parsed) return usage_error(app, parsed.error());
+        selection = std::move(*parsed);
+    }
+
     std::expected<void, ContextError> result;
+    bool damaged = false;
     if (info->parsed()) {
         result = print_info(archive, stdout);
     } else if (ls->parsed()) {
-        if (!ids.empty()) {
-            auto selection = IdSelection::parse(ids);
-            if (!selection) return usage_error(app, selection.error());
-            list.ids = std::move(*selection);
-        }
+        list.ids = std::move(selection);
         result = print_listing(archive, list, stdout);
+    } else if (extract->parsed()) {
+        extraction.ids = std::move(selection);
+        auto totals = extract_files(archive, directory, extraction, progress_stream());
+        if (totals) {
+            if (!totals->unread.empty()) report_unread(*totals);
+            damaged = !totals->unread.empty();
+            std::printf("%zu files (%llu bytes) written to %s\n", totals->files,
+                        static_cast<unsigned long long>(totals->bytes), directory.c_str());
+        } else {
+            result = std::unexpected(std::move(totals).error());
+        }
+    } else if (verify->parsed()) {
+        auto totals = verify_archive(archive, stdout, progress_stream());
+        if (totals) {
+            damaged = !totals->sound();
+        } else {
+            result = std::unexpected(std::move(totals).error());
+        }
     } else {
         const auto id = parse_file_id(id_text);
         if (!id) return usage_error(app, ContextError::wrap("invalid id", id.error()));
@@ -58,5 +122,5 @@ int main(int argc, char** argv) {
         print_report(result.error().report());
         return exit_failure;
     }
-    return 0;
+    return damaged ? exit_failure : 0;
 }

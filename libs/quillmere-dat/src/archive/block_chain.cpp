@@ -72,7 +72,7 @@ std::expected<void, error::IoError> read_exact_at(int fd, std::span<std::uint8_t
 }
 
 std::expected<std::vector<std::uint8_t>, error::DatError> BlockChainReader::read(
-    std::uint32_t offset, std::uint32_t size) const {
+    std::uint32_t offset, std::uint32_t size, std::vector<std::uint32_t>* visited) const {
     if (size == 0) return std::vector<std::uint8_t>{};
 
     // A chain cannot gather more bytes than the archive holds (a well-formed
@@ -81,12 +81,13 @@ std::expected<std::vector<std::uint8_t>, error::DatError> BlockChainReader::read
     if (size > file_length_) return std::unexpected(error::IoError::unexpected_eof());
 
     std::vector<std::uint8_t> buffer(size);
-    if (auto read = read_into(offset, buffer); !read) return std::unexpected(std::move(read).error());
+    if (auto read = read_into(offset, buffer, visited); !read) return std::unexpected(std::move(read).error());
     return buffer;
 }
 
 std::expected<void, error::DatError> BlockChainReader::read_into(std::uint32_t offset,
-                                                                 std::span<std::uint8_t> out) const {
+                                                                 std::span<std::uint8_t> out,
+                                                                 std::vector<std::uint32_t>* visited) const {
     if (out.empty()) return {};
     if (out.size() > file_length_) return std::unexpected(error::IoError::unexpected_eof());
     const auto size = static_cast<std::uint32_t>(out.size());
@@ -105,6 +106,7 @@ std::expected<void, error::DatError> BlockChainReader::read_into(std::uint32_t o
         if (blocks > max_blocks) {
             return std::unexpected(error::DatError::Corruption{chain_too_long(offset, max_blocks)});
         }
+        if (visited != nullptr) visited->push_back(block);
         std::array<std::uint8_t, 4> link{};
         const std::uint32_t payload_start = block + 4U;
         // Until the link is known, only the bytes that every case reads are

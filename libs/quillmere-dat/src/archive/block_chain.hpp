@@ -27,13 +27,15 @@ public:
     BlockChainReader(int fd, std::uint32_t block_size, std::uint64_t file_length) noexcept
         : fd_(fd), block_size_(block_size), file_length_(file_length) {}
 
-    std::expected<std::vector<std::uint8_t>, error::DatError> read(std::uint32_t offset,
-                                                                   std::uint32_t size) const;
+    // `visited`, when given, receives the offset of each block read, in
+    // chain order.
+    std::expected<std::vector<std::uint8_t>, error::DatError> read(
+        std::uint32_t offset, std::uint32_t size, std::vector<std::uint32_t>* visited = nullptr) const;
 
     // The same, into `out`: its size is the byte count. Each block is one
     // positioned read of its link and payload together, straight into `out`.
-    std::expected<void, error::DatError> read_into(std::uint32_t offset,
-                                                   std::span<std::uint8_t> out) const;
+    std::expected<void, error::DatError> read_into(std::uint32_t offset, std::span<std::uint8_t> out,
+                                                   std::vector<std::uint32_t>* visited = nullptr) const;
 
 private:
     int fd_;

@@ -51,6 +51,10 @@ public:
     // offset `offset`. Size 0 reads nothing.
     std::expected<std::vector<std::uint8_t>, error::DatError> read_file_data(
         std::uint32_t offset, std::uint32_t size) const;
+    // The same, noting in `blocks` the offset of every block read, in chain
+    // order (what was read before a failure stays there).
+    std::expected<std::vector<std::uint8_t>, error::DatError> read_file_data(
+        std::uint32_t offset, std::uint32_t size, std::vector<std::uint32_t>& blocks) const;
 
     [[nodiscard]] const DatHeader& header() const noexcept { return header_; }
     [[nodiscard]] std::size_t file_count() const noexcept { return entries_.size(); }
@@ -62,6 +66,9 @@ public:
     // in id order.
     [[nodiscard]] std::span<const DatFileEntry> entries() const noexcept { return entries_.entries(); }
     [[nodiscard]] const DirectoryShape& directory_shape() const noexcept { return shape_; }
+    // The ids the directory lists more than once, ascending: for each, the
+    // entry read last is the one `entries()` holds.
+    [[nodiscard]] std::span<const std::uint32_t> repeated_ids() const noexcept { return entries_.repeated_ids(); }
     // The archive's length in bytes when it was opened.
     [[nodiscard]] std::uint64_t file_length() const noexcept { return file_length_; }
 

@@ -60,10 +60,13 @@ public:
     FileEntryTable() noexcept = default;
     // A moved-from table is empty.
     FileEntryTable(FileEntryTable&& other) noexcept
-        : entries_(std::move(other.entries_)), count_(std::exchange(other.count_, 0)) {}
+        : entries_(std::move(other.entries_)),
+          count_(std::exchange(other.count_, 0)),
+          repeated_ids_(std::move(other.repeated_ids_)) {}
     FileEntryTable& operator=(FileEntryTable&& other) noexcept {
         entries_ = std::move(other.entries_);
         count_ = std::exchange(other.count_, 0);
+        repeated_ids_ = std::move(other.repeated_ids_);
         return *this;
     }
     FileEntryTable(const FileEntryTable&) = delete;
@@ -76,6 +79,8 @@ public:
     [[nodiscard]] std::span<const DatFileEntry> entries() const noexcept { return {entries_.get(), count_}; }
     // The entry for `id`, or null.
     [[nodiscard]] const DatFileEntry* find(std::uint32_t id) const noexcept;
+    // The ids the directory listed more than once, ascending, each once.
+    [[nodiscard]] std::span<const std::uint32_t> repeated_ids() const noexcept { return repeated_ids_; }
 
 private:
     struct FreeBlock {
@@ -86,6 +91,7 @@ private:
 
     std::unique_ptr<DatFileEntry, FreeBlock> entries_;
     std::size_t count_ = 0;
+    std::vector<std::uint32_t> repeated_ids_;
 };
 
 }  // namespace quillmere_dat

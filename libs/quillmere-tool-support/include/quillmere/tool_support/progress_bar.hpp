@@ -7,11 +7,11 @@
 
 namespace quillmere_tool_support {
 
-// "[#########-----------]  1234/65025 LBs  2500 LB/s  0:25 left": one
-// line, `bar_width` cells of bar. The rate and time left are left out until
-// something is done.
+// "[#########-----------]  1234/65025 LBs  2500 LB/s  0:25 left" (for the
+// unit "LB"): one line, `bar_width` cells of bar. The rate and time left are
+// left out until something is done.
 [[nodiscard]] std::string progress_line(std::size_t done, std::size_t total, double elapsed_seconds,
-                                        std::size_t bar_width = 30);
+                                        const std::string& unit = "LB", std::size_t bar_width = 30);
 
 // "1:05" or "1:02:03".
 [[nodiscard]] std::string clock_text(double seconds);
@@ -20,7 +20,8 @@ namespace quillmere_tool_support {
 // Silent when `stream` is null.
 class ProgressBar {
 public:
-    ProgressBar(std::FILE* stream, std::string label);
+    // Counts `unit`s ("LB": landblocks).
+    ProgressBar(std::FILE* stream, std::string label, std::string unit = "LB");
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
     // A bar left unfinished (the bake failed) is erased, so that what is
@@ -28,6 +29,9 @@ public:
     ~ProgressBar();
 
     void update(std::size_t done, std::size_t total);
+    // Takes the bar off the line, so that a line can be printed on the same
+    // terminal; the next update draws it again.
+    void erase();
     // Replaces the bar with `summary` and a line end.
     void finish(const std::string& summary);
 
@@ -38,6 +42,7 @@ private:
 
     std::FILE* stream_;
     std::string label_;
+    std::string unit_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point last_draw_;
     bool drawn_ = false;

@@ -1,0 +1,106 @@
+#include "extract_command.hpp"
+
+#include "archive_commands.hpp"
+#include "tool_output.hpp"
+
+#include <quillmere/dat/error/io_error.hpp>
+#include <quillmere/dat/file_output.hpp>
+#include <quillmere/tool_support/progress_bar.hpp>
+
+#include <cctype>
+#include <system_error>
+
+namespace quillmere_dat_tool {
+
+namespace {
+
+using quillmere_dat::error::IoError;
+
+ContextError filesystem_error(const std::string& context, const std::error_code& error) {
+    return ContextError::wrap(context, IoError::from_errno(error.value()));
+}
+
+// Makes the folder, or checks that it is empty; with `replace`, removes the
+// files of an earlier extraction instead.
+std::expected<void, ContextError> prepare_directory(const std::filesystem::path& directory, bool replace) {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error) return std::unexpected(filesystem_error("create " + directory.string(), error));
+    if (!std::filesystem::is_directory(directory, error)) {
+        return std::unexpected(ContextError(directory.string() + " is not a folder"));
+    }
+    std::vector<std::filesystem::path> earlier;
+    std::size_t others = 0;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        if (is_extracted_file_name(it->path().filename().string()) && !it->is_directory(error)) {
+            earlier.push_back(it->path());
+        } else {
+            ++others;
+        }
+    }
+    if (error) return std::unexpected(filesystem_error("read " + directory.string(), error));
+    if (!replace && earlier.size() + others > 0) {
+        return std::unexpected(ContextError(directory.string() + " is not empty: give --replace to remove the files an "
+                                            "earlier extraction left there first, or another folder"));
+    }
+    for (const auto& old : earlier) {
+        if (!std::filesystem::remove(old, error) && error) {
+            return std::unexpected(filesystem_error("remove " + old.string(), error));
+        }
+    }
+    return {};
+}
+
+std::expected<void, ContextError> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    if (auto written = quillmere_dat::replace_whole_file(path, std::as_bytes(bytes)); !written) {
+        return std::unexpected(ContextError::wrap("write " + path.string(), written.error()));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string extracted_file_name(std::uint32_t id) { return file_id_text(id) + ".bin"; }
+
+bool is_extracted_file_name(std::string_view name) noexcept {
+    if (name.size() != 14 || !name.starts_with("0x") || !name.ends_with(".bin")) return false;
+    for (const char c : name.substr(2, 8)) {
+        if (std::isdigit(static_cast<unsigned char>(c)) == 0 && (c < 'A' || c > 'F')) return false;
+    }
+    return true;
+}
+
+std::expected<ExtractTotals, ContextError> extract_files(const std::filesystem::path& archive_path,
+                                                         const std::filesystem::path& directory,
+                                                         const ExtractOptions& options, std::FILE* progress) {
+    auto archive = open_archive(archive_path);
+    if (!archive) return std::unexpected(std::move(archive).error());
+    if (auto prepared = prepare_directory(directory, options.replace); !prepared) {
+        return std::unexpected(std::move(prepared).error());
+    }
+
+    std::vector<const quillmere_dat::DatFileEntry*> selected;
+    for (const auto& entry : archive->entries()) {
+        if (options.ids.contains(entry.id)) selected.push_back(&entry);
+    }
+    ExtractTotals totals;
+    quillmere_tool_support::ProgressBar bar(progress, "extract", "file");
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        bar.update(i, selected.size());
+        const auto& entry = *selected[i];
+        auto bytes = options.raw ? archive->read_file_data(entry.offset, entry.size) : archive->get_file(entry.id);
+        if (!bytes) {
+            totals.unread.push_back({entry.id, bytes.error().display()});
+            continue;
+        }
+        if (auto written = write_file(directory / extracted_file_name(entry.id), *bytes); !written) {
+            return std::unexpected(std::move(written).error());
+        }
+        ++totals.files;
+        totals.bytes += bytes->size();
+    }
+    bar.finish(std::to_string(totals.files) + " files written");
+    return totals;
+}
+
+}  // namespace quillmere_dat_tool
