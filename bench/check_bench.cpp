@@ -8,18 +8,12 @@
 #include "check_io_plan.hpp"
 #include "check_io_recording.hpp"
 #include "paired.hpp"
+#include "run_process.hpp"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 #ifndef QUILLMERE_CHECK_EXE
 #error "QUILLMERE_CHECK_EXE must name the check's executable"
@@ -30,30 +24,7 @@ extern char** environ;
 
 namespace {
 
-// Runs a program to its end with its output thrown away; its exit status.
-int run_process(const std::vector<std::string>& arguments, const std::vector<std::string>& extra_environment) {
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const auto& variable : extra_environment) envp.push_back(const_cast<char*>(variable.c_str()));
-    for (char** variable = environ; *variable != nullptr; ++variable) envp.push_back(*variable);
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) quillmere_bench::setup_failure(std::string("cannot start ") + argv[0] + ": " + std::strerror(spawned));
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) quillmere_bench::setup_failure("waitpid failed");
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using quillmere_bench::run_process;
 
 void check_end_to_end(benchmark::State& state, const quillmere_bench::WorldPaths& world, const std::string& name) {
     const std::filesystem::path data = quillmere_bench::data_directory();

@@ -20,10 +20,14 @@ struct PairedTimes {
 // alike. The benchmark's own time is `measured`'s (register it with
 // UseManualTime()); the counters add the floor's mean time and `vs_floor`,
 // the median over iterations of measured time / floor time.
-template <typename Measured, typename Floor>
-PairedTimes run_paired(benchmark::State& state, Measured&& measured, Floor&& floor) {
+//
+// `prepare`, when given, runs untimed before each of them (to empty an
+// output folder, say).
+template <typename Measured, typename Floor, typename Prepare = void (*)()>
+PairedTimes run_paired(benchmark::State& state, Measured&& measured, Floor&& floor, Prepare&& prepare = [] {}) {
     using clock = std::chrono::steady_clock;
-    const auto time = [](auto&& work) {
+    const auto time = [&prepare](auto&& work) {
+        prepare();
         const auto start = clock::now();
         work();
         return std::chrono::duration<double>(clock::now() - start).count();

@@ -51,12 +51,6 @@ std::expected<void, ContextError> prepare_directory(const std::filesystem::path&
     return {};
 }
 
-std::expected<void, ContextError> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    if (auto written = quillmere_dat::replace_whole_file(path, std::as_bytes(bytes)); !written) {
-        return std::unexpected(ContextError::wrap("write " + path.string(), written.error()));
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -79,6 +73,9 @@ std::expected<ExtractTotals, ContextError> extract_files(const std::filesystem::
         return std::unexpected(std::move(prepared).error());
     }
 
+    auto folder = quillmere_dat::OutputFolder::open(directory);
+    if (!folder) return std::unexpected(ContextError::wrap("open " + directory.string(), folder.error()));
+
     std::vector<const quillmere_dat::DatFileEntry*> selected;
     for (const auto& entry : archive->entries()) {
         if (options.ids.contains(entry.id)) selected.push_back(&entry);
@@ -93,8 +90,9 @@ std::expected<ExtractTotals, ContextError> extract_files(const std::filesystem::
             totals.unread.push_back({entry.id, bytes.error().display()});
             continue;
         }
-        if (auto written = write_file(directory / extracted_file_name(entry.id), *bytes); !written) {
-            return std::unexpected(std::move(written).error());
+        const std::string name = extracted_file_name(entry.id);
+        if (auto written = folder->replace_file(name, std::as_bytes(std::span(*bytes))); !written) {
+            return std::unexpected(ContextError::wrap("write " + (directory / name).string(), written.error()));
         }
         ++totals.files;
         totals.bytes += bytes->size();

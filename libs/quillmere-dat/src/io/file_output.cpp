@@ -46,10 +46,28 @@ std::expected<void, IoError> write_whole_file(const std::filesystem::path& path,
     return write_whole_file(path, std::as_bytes(std::span(text)), mode);
 }
 
-std::expected<ReplacementFile, IoError> ReplacementFile::create(std::filesystem::path path, unsigned mode) {
+namespace {
+
+// ".partial-{pid}-{n}": what a file is called until it is whole. The number
+// makes the names of one process's files distinct.
+std::string partial_suffix() {
+    static const std::string pid = std::to_string(::getpid());
     static std::atomic<unsigned> serial{0};
+    return ".partial-" + pid + "-" + std::to_string(serial++);
+}
+
+// Closes `fd`: a failed close after a good write is a failure too (a full
+// disk may only show here).
+std::expected<void, IoError> close_written(int fd) {
+    if (::close(fd) != 0 && errno != EINTR) return std::unexpected(IoError::from_errno(errno));
+    return {};
+}
+
+}  // namespace
+
+std::expected<ReplacementFile, IoError> ReplacementFile::create(std::filesystem::path path, unsigned mode) {
     std::filesystem::path temporary = path;
-    temporary += ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    temporary += partial_suffix();
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return std::unexpected(IoError::from_errno(errno));
     return ReplacementFile(std::move(path), std::move(temporary), fd);
@@ -98,6 +116,32 @@ std::expected<void, IoError> replace_whole_file(const std::filesystem::path& pat
 std::expected<void, IoError> replace_whole_file(const std::filesystem::path& path, std::string_view text,
                                                 unsigned mode) {
     return replace_whole_file(path, std::as_bytes(std::span(text)), mode);
+}
+
+std::expected<OutputFolder, IoError> OutputFolder::open(std::filesystem::path path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(IoError::from_errno(errno));
+    return OutputFolder(std::move(path), fd);
+}
+
+OutputFolder::OutputFolder(OutputFolder&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+
+OutputFolder::~OutputFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::expected<void, IoError> OutputFolder::replace_file(const std::string& name, std::span<const std::byte> bytes,
+                                                        unsigned mode) const {
+    const std::string temporary = name + partial_suffix();
+    const int fd = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) return std::unexpected(IoError::from_errno(errno));
+    auto written = write_all(fd, bytes);
+    auto closed = close_written(fd);
+    if (written && closed && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) == 0) return {};
+    const IoError failure = !written ? written.error() : !closed ? closed.error() : IoError::from_errno(errno);
+    ::unlinkat(fd_, temporary.c_str(), 0);
+    return std::unexpected(failure);
 }
 
 }  // namespace quillmere_dat

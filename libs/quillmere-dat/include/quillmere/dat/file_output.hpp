@@ -6,6 +6,7 @@
 #include <expected>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quillmere_dat {
@@ -62,5 +63,33 @@ std::expected<void, error::IoError> replace_whole_file(const std::filesystem::pa
                                                        std::span<const std::byte> bytes, unsigned mode = 0666);
 std::expected<void, error::IoError> replace_whole_file(const std::filesystem::path& path, std::string_view text,
                                                        unsigned mode = 0666);
+
+// An open folder that many files are written into, each whole as a
+// ReplacementFile writes it (a temporary name beside it, then a rename), but
+// looked up from the folder rather than along the folder's whole path.
+class OutputFolder {
+public:
+    static std::expected<OutputFolder, error::IoError> open(std::filesystem::path path);
+
+    OutputFolder(OutputFolder&& other) noexcept;
+    OutputFolder& operator=(OutputFolder&&) = delete;
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+    ~OutputFolder();
+
+    [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+
+    // Writes all of `bytes` to the file `name` in the folder: afterwards it
+    // holds either all of them or what it held before, and no temporary file
+    // is left.
+    std::expected<void, error::IoError> replace_file(const std::string& name, std::span<const std::byte> bytes,
+                                                     unsigned mode = 0666) const;
+
+private:
+    OutputFolder(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
 
 }  // namespace quillmere_dat
