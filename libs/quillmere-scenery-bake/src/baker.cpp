@@ -6,6 +6,8 @@
 #include <quillmere/scenery_bake/scenery_hash.hpp>
 
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace quillmere_scenery_bake {
 
@@ -15,31 +17,45 @@ using quillmere_dat::file_type::region::Region;
 using quillmere_dat::file_type::region::SceneDesc;
 using quillmere_dat::landblock::CellLandblock;
 
-// The scene ids that may grow at a vertex with terrain word `word`, or null
-// when the word's terrain type, scenery index or scene type is not in the
-// region's tables.
-[[nodiscard]] const std::vector<std::uint32_t>* scene_list(const Region& region,
-                                                           const SceneDesc& scene_desc,
-                                                           std::uint16_t word) noexcept {
+// Where a vertex's terrain word leads in the region's tables: its terrain
+// type and scenery index, and the scene type and its scenes when the tables
+// hold them.
+struct SceneTypeLookup {
+    std::uint32_t terrain_type = 0;
+    std::uint32_t scenery_index = 0;
+    std::optional<std::uint32_t> scene_type;
+    const std::vector<std::uint32_t>* scenes = nullptr;  // null when the tables do not reach
+};
+
+[[nodiscard]] SceneTypeLookup scene_list(const Region& region, const SceneDesc& scene_desc,
+                                         std::uint16_t word) noexcept {
+    SceneTypeLookup lookup;
+    lookup.terrain_type = quillmere_dat::landblock::terrain_type_index(word);
+    lookup.scenery_index = quillmere_dat::landblock::scenery_index(word);
     const auto& terrain_types = region.terrain_desc.terrain_types;
-    const std::uint32_t terrain_type = quillmere_dat::landblock::terrain_type_index(word);
-    if (terrain_type >= terrain_types.size()) return nullptr;
-    const auto& scene_type_indices = terrain_types[terrain_type].scene_types;
-    const std::uint32_t scenery = quillmere_dat::landblock::scenery_index(word);
-    if (scenery >= scene_type_indices.size()) return nullptr;
-    const std::uint32_t scene_type = scene_type_indices[scenery];
-    if (scene_type >= scene_desc.scene_types.size()) return nullptr;
-    return &scene_desc.scene_types[scene_type].scenes;
+    if (lookup.terrain_type >= terrain_types.size()) return lookup;
+    const auto& scene_type_indices = terrain_types[lookup.terrain_type].scene_types;
+    if (lookup.scenery_index >= scene_type_indices.size()) return lookup;
+    const std::uint32_t scene_type = scene_type_indices[lookup.scenery_index];
+    if (scene_type >= scene_desc.scene_types.size()) return lookup;
+    lookup.scene_type = scene_type;
+    lookup.scenes = &scene_desc.scene_types[scene_type].scenes;
+    return lookup;
 }
 
 // One of the vertex's candidate scenes, chosen by a draw; never out of range.
-[[nodiscard]] std::uint32_t chosen_scene(const std::vector<std::uint32_t>& scenes, std::uint32_t gx,
-                                         std::uint32_t gy) noexcept {
-    const double pick =
-        static_cast<double>(scenes.size()) * scenery_hash::draw(scenery_hash::scene_choice(gx, gy));
+struct SceneChoice {
+    double draw;
+    std::size_t index;
+};
+
+[[nodiscard]] SceneChoice chosen_scene(const std::vector<std::uint32_t>& scenes, std::uint32_t gx,
+                                       std::uint32_t gy) noexcept {
+    const double draw = scenery_hash::draw(scenery_hash::scene_choice(gx, gy));
+    const double pick = static_cast<double>(scenes.size()) * draw;
     std::size_t index = saturating_cast<std::size_t>(pick);
     if (index >= scenes.size()) index = 0;
-    return scenes[index];
+    return {draw, index};
 }
 
 // Tells the observer what was decided. The baker stops working out an
@@ -48,9 +64,9 @@ using quillmere_dat::landblock::CellLandblock;
 void report(ObjectObserver& observer, const detail::ObjectOutcome& outcome,
             const quillmere_dat::file_type::object_desc::ObjectDesc& object, std::uint32_t object_index,
             const detail::VertexContext& vertex) {
-    ConsideredObject considered{outcome.fate, outcome.placement, std::nullopt};
+    ConsideredObject considered{outcome.fate, outcome.placement, std::nullopt, outcome.workings, &object};
     if (outcome.fate == ObjectFate::dropped_by_frequency || outcome.fate == ObjectFate::dropped_by_skip_marker) {
-        const auto position = detail::object_position(object, object_index, vertex);
+        const auto position = detail::object_position(object, object_index, vertex, considered.workings);
         considered.placement.x = position.x;
         considered.placement.y = position.y;
     }
@@ -72,6 +88,17 @@ std::string_view fate_name(ObjectFate fate) noexcept {
         case ObjectFate::dropped_by_slope: return "slope";
         case ObjectFate::dropped_without_mesh: return "no mesh";
         case ObjectFate::dropped_by_overlap: return "overlap";
+    }
+    return "unknown";
+}
+
+std::string_view vertex_outcome_name(VertexOutcome outcome) noexcept {
+    switch (outcome) {
+        case VertexOutcome::no_scene_type: return "no scene type";
+        case VertexOutcome::no_scenes: return "no scenes";
+        case VertexOutcome::scene_missing: return "scene missing";
+        case VertexOutcome::scene_empty: return "scene empty";
+        case VertexOutcome::objects: return "objects";
     }
     return "unknown";
 }
@@ -104,16 +131,53 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
     for (std::uint32_t i = 0; i < landblock.terrain.size(); ++i) {
         const std::uint32_t cell_x = i / side;
         const std::uint32_t cell_y = i % side;
-        const auto* candidates = scene_list(region, scene_desc, landblock.terrain[i]);
-        if (candidates == nullptr || candidates->empty()) continue;
+        const SceneTypeLookup lookup = scene_list(region, scene_desc, landblock.terrain[i]);
+        // What the observer hears about the vertex; filled only for one.
+        ConsideredVertex seen;
+        const auto tell = [&](VertexOutcome outcome) {
+            if (observer == nullptr) return;
+            seen.outcome = outcome;
+            observer->vertex_considered(seen);
+        };
+        if (observer != nullptr) {
+            seen.cell_x = cell_x;
+            seen.cell_y = cell_y;
+            seen.terrain_word = landblock.terrain[i];
+            seen.terrain_type = lookup.terrain_type;
+            seen.scenery_index = lookup.scenery_index;
+            seen.scene_type = lookup.scene_type;
+            seen.scene_count = lookup.scenes != nullptr ? static_cast<std::uint32_t>(lookup.scenes->size()) : 0;
+        }
+        if (lookup.scenes == nullptr) {
+            tell(VertexOutcome::no_scene_type);
+            continue;
+        }
+        if (lookup.scenes->empty()) {
+            tell(VertexOutcome::no_scenes);
+            continue;
+        }
 
         // Vertices on the far edges share their global coordinates with the
         // neighbouring landblock's first row or column.
         const std::uint32_t gx = lbx * 8 + cell_x;
         const std::uint32_t gy = lby * 8 + cell_y;
 
-        const auto* scene = scenes.find_scene(chosen_scene(*candidates, gx, gy));
-        if (scene == nullptr || scene->objects.empty()) continue;
+        const SceneChoice choice = chosen_scene(*lookup.scenes, gx, gy);
+        const std::uint32_t scene_id = (*lookup.scenes)[choice.index];
+        const auto* scene = scenes.find_scene(scene_id);
+        if (observer != nullptr) {
+            seen.scene_draw = choice.draw;
+            seen.scene_index = static_cast<std::uint32_t>(choice.index);
+            seen.scene_id = scene_id;
+        }
+        if (scene == nullptr) {
+            tell(VertexOutcome::scene_missing);
+            continue;
+        }
+        if (scene->objects.empty()) {
+            tell(VertexOutcome::scene_empty);
+            continue;
+        }
 
         const detail::VertexContext vertex{
             .cell_x = cell_x,
@@ -125,6 +189,14 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
             .multiplier = scenery_hash::object_multiplier(gx, gy),
             .base_term = scenery_hash::base_term(gx, gy),
         };
+        if (observer != nullptr) {
+            seen.object_count = static_cast<std::uint32_t>(scene->objects.size());
+            seen.frequency_threshold = vertex.frequency_threshold;
+            seen.quarter_turn = vertex.quarter_turn;
+            seen.multiplier = vertex.multiplier;
+            seen.base_term = vertex.base_term;
+            tell(VertexOutcome::objects);
+        }
 
         // j counts every object of the scene, placed or not.
         std::uint32_t object_index = 0;

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <optional>
 
 namespace quillmere_scenery_bake::detail {
 
@@ -19,11 +20,14 @@ inline constexpr double degrees_to_radians =
     static_cast<double>(std::bit_cast<float>(0x3C8EFA39U));
 
 // A random addition to an offset, applied unless the bound is zero or
-// negative (a NaN bound is applied). Summed in double, rounded once.
-[[nodiscard]] float displaced(float origin, float bound, std::uint32_t hash) noexcept {
+// negative (a NaN bound is applied). Summed in double, rounded once. The
+// draw, when made, goes to `draw_made`.
+[[nodiscard]] float displaced(float origin, float bound, std::uint32_t hash,
+                              std::optional<double>& draw_made) noexcept {
     if (bound <= 0.0F) return origin;
-    return static_cast<float>(static_cast<double>(origin) +
-                              static_cast<double>(bound) * scenery_hash::draw(hash));
+    const double draw = scenery_hash::draw(hash);
+    draw_made = draw;
+    return static_cast<float>(static_cast<double>(origin) + static_cast<double>(bound) * draw);
 }
 
 struct Offset {
@@ -52,25 +56,30 @@ struct Offset {
     return quillmere_dat::landblock::road_bits(landblock.terrain[index]) != 0;
 }
 
-[[nodiscard]] float heading_radians(const ObjectDesc& object, std::uint32_t hash) noexcept {
+[[nodiscard]] float heading_radians(const ObjectDesc& object, std::uint32_t hash,
+                                    std::optional<double>& draw_made) noexcept {
     if (object.max_rotation <= 0.0F) return 0.0F;
-    return static_cast<float>((static_cast<double>(object.max_rotation) * scenery_hash::draw(hash)) *
-                              degrees_to_radians);
+    const double draw = scenery_hash::draw(hash);
+    draw_made = draw;
+    return static_cast<float>((static_cast<double>(object.max_rotation) * draw) * degrees_to_radians);
 }
 
 // The scale lies between the bounds on a geometric scale; equal bounds give
 // that bound exactly. A NaN bound takes the power branch.
-[[nodiscard]] float scale_of(const ObjectDesc& object, std::uint32_t hash, math::MathMode mode) noexcept {
+[[nodiscard]] float scale_of(const ObjectDesc& object, std::uint32_t hash, math::MathMode mode,
+                             std::optional<double>& draw_made) noexcept {
     if (object.min_scale == object.max_scale) return object.max_scale;
     const auto low = static_cast<double>(object.min_scale);
     const auto high = static_cast<double>(object.max_scale);
-    return static_cast<float>(low * math::pow(high / low, scenery_hash::draw(hash), mode));
+    const double draw = scenery_hash::draw(hash);
+    draw_made = draw;
+    return static_cast<float>(low * math::pow(high / low, draw, mode));
 }
 
-// The model's outline turned by the heading, scaled and moved to (x, y).
-[[nodiscard]] Footprint footprint_of(std::span<const quillmere_common::math::Vector3> mesh,
-                                     float heading, float scale, float x, float y, math::MathMode mode) noexcept {
-    const auto [s, c] = math::sincos(heading, mode);
+// The model's outline turned by the heading (its sine s and cosine c),
+// scaled and moved to (x, y).
+[[nodiscard]] Footprint footprint_of(std::span<const quillmere_common::math::Vector3> mesh, float s, float c,
+                                     float scale, float x, float y) noexcept {
     Footprint box;
     for (const auto& vertex : mesh) {
         const float mx = vertex.x * scale;
@@ -82,15 +91,19 @@ struct Offset {
 
 }  // namespace
 
-Position object_position(const ObjectDesc& object, std::uint32_t object_index,
-                         const VertexContext& vertex) noexcept {
+Position object_position(const ObjectDesc& object, std::uint32_t object_index, const VertexContext& vertex,
+                         ObjectWorkings& workings) noexcept {
     const auto object_hash = [&](std::uint32_t salt) {
         return scenery_hash::object_hash(object_index, salt, vertex.multiplier, vertex.base_term);
     };
-    const Offset offset = turned(
-        {displaced(object.frame.origin.x, object.displace_x, object_hash(scenery_hash::displace_x_salt)),
-         displaced(object.frame.origin.y, object.displace_y, object_hash(scenery_hash::displace_y_salt))},
-        vertex.quarter_turn);
+    const Offset offset = turned({displaced(object.frame.origin.x, object.displace_x,
+                                            object_hash(scenery_hash::displace_x_salt), workings.displace_x_draw),
+                                  displaced(object.frame.origin.y, object.displace_y,
+                                            object_hash(scenery_hash::displace_y_salt), workings.displace_y_draw)},
+                                 vertex.quarter_turn);
+    workings.offset_x = offset.x;
+    workings.offset_y = offset.y;
+    workings.offset_known = true;
     return {vertex.base_x + offset.x, vertex.base_y + offset.y};
 }
 
@@ -119,7 +132,8 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
         return outcome;
     }
 
-    const auto [x, y] = object_position(object, object_index, vertex);
+    ObjectWorkings& workings = outcome.workings;
+    const auto [x, y] = object_position(object, object_index, vertex, workings);
     outcome.placement.x = x;
     outcome.placement.y = y;
 
@@ -136,6 +150,7 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
     float z = 0.0F;
     if (landblock.slope_filter) {
         const float slope = height::slope_at(landblock.grid, x, y, landblock.math_mode);
+        workings.slope = slope;
         if (object.min_slope > slope || slope > object.max_slope) {
             outcome.fate = ObjectFate::dropped_by_slope;
             return outcome;
@@ -145,11 +160,18 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
         z = height::triangle_plane_height_from_grid(landblock.grid, landblock.landblock_id, x, y);
     }
 
-    const float heading = heading_radians(object, object_hash(scenery_hash::heading_salt));
+    const float heading =
+        heading_radians(object, object_hash(scenery_hash::heading_salt), workings.heading_draw);
     const float half = heading * 0.5F;
     const auto [qz, qw] = math::sincos(half, landblock.math_mode);
 
-    const float scale = scale_of(object, object_hash(scenery_hash::scale_salt), landblock.math_mode);
+    const float scale =
+        scale_of(object, object_hash(scenery_hash::scale_salt), landblock.math_mode, workings.scale_draw);
+    workings.heading = heading;
+    workings.half_heading = half;
+    workings.sin_half = qz;
+    workings.cos_half = qw;
+    workings.pose_known = true;
     outcome.placement.z = z;
     outcome.placement.qw = qw;
     outcome.placement.qz = qz;
@@ -161,7 +183,11 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
         return outcome;
     }
 
-    outcome.footprint = footprint_of(*mesh, heading, scale, x, y, landblock.math_mode);
+    const auto [s, c] = math::sincos(heading, landblock.math_mode);
+    workings.sin_heading = s;
+    workings.cos_heading = c;
+    workings.footprint_known = true;
+    outcome.footprint = footprint_of(*mesh, s, c, scale, x, y);
     if (landblock.obstacles.overlaps_any(outcome.footprint)) {
         outcome.fate = ObjectFate::dropped_by_overlap;
         return outcome;

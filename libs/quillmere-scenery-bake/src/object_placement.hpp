@@ -24,6 +24,7 @@ struct ObjectOutcome {
     // x and y from the bounds test on, the rest from the mesh step on.
     SceneryPlacement placement;
     Footprint footprint;  // meaningful for overlap drops and when placed
+    ObjectWorkings workings;
 };
 
 // What stays the same for every query of one landblock.
@@ -51,12 +52,14 @@ struct VertexContext {
 
 // Where the object's offset puts it at this vertex: the origin displaced
 // and turned by the vertex's quarter turn, added to the vertex position.
+// The draws made and the turned offset go to `workings`.
 struct Position {
     float x;
     float y;
 };
 [[nodiscard]] Position object_position(const quillmere_dat::file_type::object_desc::ObjectDesc& object,
-                                       std::uint32_t object_index, const VertexContext& vertex) noexcept;
+                                       std::uint32_t object_index, const VertexContext& vertex,
+                                       ObjectWorkings& workings) noexcept;
 
 // Decides one object; asks `meshes` only when every test before the mesh
 // passed. Does not record anything: the caller appends what was placed.

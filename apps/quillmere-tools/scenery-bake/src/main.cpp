@@ -1,12 +1,42 @@
 // scenery-bake: bakes the scenery of any set of landblocks on every core.
 
 #include "bake_command.hpp"
+#include "trace_command.hpp"
 #include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/world/math_selection.hpp>
 
 #include <unistd.h>
 
 #include <cstdio>
+
+namespace {
+
+// --trace LB with --out FILE or -: one landblock, not a selection.
+std::expected<scenery_bake_tool::TraceRequest, quillmere_world::ContextError> trace_request(
+    const CLI::App& app, const quillmere_tool_support::ArchivePaths& archives, const std::string& landblock,
+    const std::string& out, quillmere_scenery_bake::math::MathMode math_mode) {
+    using quillmere_world::ContextError;
+    for (const char* option : {"--landblocks", "--replace", "--threads"}) {
+        if (app.count(option) > 0) return std::unexpected(ContextError(std::string("--trace takes no ") + option));
+    }
+    if (out.empty()) return std::unexpected(ContextError("--trace needs --out FILE or --out -"));
+    auto selection = quillmere_tool_support::parse_landblocks(landblock);
+    if (!selection) return std::unexpected(ContextError::wrap("invalid --trace", selection.error()));
+    const auto* list = std::get_if<quillmere_tool_support::LandblockList>(&*selection);
+    if (list == nullptr || list->landblocks.size() != 1) {
+        return std::unexpected(ContextError("--trace takes one landblock, e.g. A9B4, not '" + landblock + "'"));
+    }
+    scenery_bake_tool::TraceRequest request{archives, list->landblocks.front(), math_mode, std::nullopt};
+    if (out != "-") {
+        if (std::filesystem::is_directory(out)) {
+            return std::unexpected(ContextError("--out " + out + " is a folder: --trace writes one file"));
+        }
+        request.out = out;
+    }
+    return request;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace scenery_bake_tool;
@@ -39,18 +69,37 @@ int main(int argc, char** argv) {
     app.add_flag("--replace", replace,
                  "With --out FOLDER: remove the landblock files the folder already holds before baking (without "
                  "it, such a folder is refused)");
+    std::string trace;
+    auto* trace_option = app.add_option(
+        "--trace", trace,
+        "Instead of the placements, write every decision the baker makes for this one landblock (each vertex's "
+        "scene, each object's tests and values, floats with their exact bits) as JSON Lines to --out FILE or -");
+    trace_option->excludes(digest_option);
     bool accept_damaged = false;
     app.add_flag("--accept-damaged", accept_damaged,
                  "Exit 0 even when some landblock records could not be read or decoded (they are still reported)");
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
-    if (out.empty() && !digest) return usage_error(app, ContextError("nothing to do: give --out or --digest"));
-    auto selection = parse_landblocks(landblocks);
-    if (!selection) return usage_error(app, selection.error());
-
     const auto math_mode =
         quillmere_world::choose_math_mode(math, quillmere_world::environment_value(quillmere_world::math_variable));
     if (!math_mode) return usage_error(app, math_mode.error());
+
+    if (trace_option->count() > 0) {
+        auto request = trace_request(app, archives, trace, out, *math_mode);
+        if (!request) return usage_error(app, request.error());
+        request->accept_damaged = accept_damaged;
+        if (const auto traced =
+                run_trace(*request, quillmere_world::ArchiveEnvironment::from_process(), stdout, stderr);
+            !traced) {
+            print_report(traced.error().report());
+            return exit_failure;
+        }
+        return 0;
+    }
+
+    if (out.empty() && !digest) return usage_error(app, ContextError("nothing to do: give --out or --digest"));
+    auto selection = parse_landblocks(landblocks);
+    if (!selection) return usage_error(app, selection.error());
 
     auto output = digest ? std::expected<Output, ContextError>(Output{Output::Kind::digest, {}}) : Output::from_option(out);
     if (!output) return usage_error(app, output.error());

@@ -58,9 +58,9 @@ MapData collect_map(const quillmere_world::World& world, std::span<const std::ui
             entry.buildings = std::move(bake->buildings);
             entry.placed.reserve(bake->placements.size());
             for (const auto& placement : bake->placements) {
-                entry.placed.push_back(
-                    {ConsideredObject{quillmere_scenery_bake::ObjectFate::placed, placement, std::nullopt},
-                     extents.of(placement.obj_id)});
+                ConsideredObject placed;
+                placed.placement = placement;
+                entry.placed.push_back({placed, extents.of(placement.obj_id)});
             }
             entry.dropped.reserve(drops.dropped.size());
             for (const auto& dropped : drops.dropped) {

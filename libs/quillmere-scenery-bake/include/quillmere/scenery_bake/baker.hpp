@@ -101,6 +101,37 @@ inline constexpr std::size_t object_fate_count = 8;
 // or "overlap".
 [[nodiscard]] std::string_view fate_name(ObjectFate fate) noexcept;
 
+// The intermediate values of one object's decision, as far as it got. A
+// draw is only made, and a value only worked out, where the object's fate
+// needed it; `*_known` says which.
+struct ObjectWorkings {
+    // The displacement draws, made when the object's bound is above zero
+    // (or NaN), and the offset after the vertex's quarter turn.
+    std::optional<double> displace_x_draw;
+    std::optional<double> displace_y_draw;
+    float offset_x = 0.0F;
+    float offset_y = 0.0F;
+    bool offset_known = false;  // from the bounds test on
+    // The slope at (x, y), with the slope filter on and past the road test.
+    std::optional<float> slope;
+    // From the mesh step on (no mesh, overlap, placed): the heading (its
+    // draw made when the object's rotation bound is above zero), half of it
+    // and the sine and cosine of the half (the rotation's qz and qw), the
+    // scale (its draw made unless the bounds are equal).
+    std::optional<double> heading_draw;
+    std::optional<double> scale_draw;
+    float heading = 0.0F;
+    float half_heading = 0.0F;
+    float sin_half = 0.0F;
+    float cos_half = 0.0F;
+    bool pose_known = false;
+    // The sine and cosine of the heading that turn the mesh: for overlap
+    // drops and placed objects.
+    float sin_heading = 0.0F;
+    float cos_heading = 0.0F;
+    bool footprint_known = false;
+};
+
 // One object the baker considered, with what it had worked out when the
 // object's fate was decided.
 struct ConsideredObject {
@@ -113,6 +144,10 @@ struct ConsideredObject {
     SceneryPlacement placement;
     // The turned and scaled mesh's box: for overlap drops and placed objects.
     std::optional<Footprint> footprint;
+    // Every value the decision worked out on the way.
+    ObjectWorkings workings;
+    // The scene's description of the object, valid during the call.
+    const quillmere_dat::file_type::object_desc::ObjectDesc* description = nullptr;
 
     [[nodiscard]] bool pose_known() const noexcept {
         return fate == ObjectFate::placed || fate == ObjectFate::dropped_without_mesh ||
@@ -120,13 +155,46 @@ struct ConsideredObject {
     }
 };
 
+// Why a vertex grew objects or did not: its terrain word names no scene type
+// in the region's tables, the scene type lists no scenes, the chosen scene
+// is missing or undecodable, it has no objects, or its objects were
+// considered.
+enum class VertexOutcome : std::uint8_t { no_scene_type, no_scenes, scene_missing, scene_empty, objects };
+
+// "no scene type", "no scenes", "scene missing", "scene empty", "objects".
+[[nodiscard]] std::string_view vertex_outcome_name(VertexOutcome outcome) noexcept;
+
+// One vertex the baker visited, in vertex order, before its objects.
+struct ConsideredVertex {
+    std::uint32_t cell_x = 0;
+    std::uint32_t cell_y = 0;
+    std::uint16_t terrain_word = 0;
+    std::uint32_t terrain_type = 0;   // the word's terrain type index
+    std::uint32_t scenery_index = 0;  // the word's index into the type's scene types
+    std::optional<std::uint32_t> scene_type;  // when the tables hold both indices
+    std::uint32_t scene_count = 0;            // scenes the scene type lists
+    VertexOutcome outcome = VertexOutcome::no_scene_type;
+    // From a non-empty scene list on: the choice draw and the scene chosen.
+    std::optional<double> scene_draw;
+    std::uint32_t scene_index = 0;
+    std::uint32_t scene_id = 0;
+    std::uint32_t object_count = 0;  // the scene's objects, when it was found
+    // The vertex's draws and per-object hash terms, when it has objects.
+    double frequency_threshold = 0.0;
+    double quarter_turn = 0.0;
+    std::uint32_t multiplier = 0;
+    std::uint32_t base_term = 0;
+};
+
 // Told about every object the baker considers, placed or dropped, once each
-// and in the baker's order. Watching changes nothing about the placements or
-// about the lookups the baker makes.
+// and in the baker's order, and, when it wants to be, about every vertex
+// before that vertex's objects. Watching changes nothing about the
+// placements or about the lookups the baker makes.
 class ObjectObserver {
 public:
     virtual ~ObjectObserver() = default;
     virtual void object_considered(const ConsideredObject& object) = 0;
+    virtual void vertex_considered(const ConsideredVertex& /*vertex*/) {}
 };
 
 // Bakes one landblock's scenery: the placements in the order they were

@@ -91,6 +91,8 @@ public:
     // The landblock's file content, as append_lines writes it.
     [[nodiscard]] std::string lines(std::uint16_t landblock);
 
+    [[nodiscard]] MathMode math_mode() const noexcept { return math_mode_; }
+
     // The caches, for callers that look up the same scenes and models.
     [[nodiscard]] SceneCache& scenes() noexcept { return scenes_; }
     [[nodiscard]] MeshCache& meshes() noexcept { return meshes_; }
