@@ -58,13 +58,28 @@ struct SceneChoice {
     return {draw, index};
 }
 
+// What an observer hears about a vertex as far as its terrain word goes.
+[[nodiscard]] ConsideredVertex seen_vertex(std::uint32_t cell_x, std::uint32_t cell_y, std::uint16_t word,
+                                           const SceneTypeLookup& lookup, VertexOutcome outcome) noexcept {
+    ConsideredVertex seen;
+    seen.cell_x = cell_x;
+    seen.cell_y = cell_y;
+    seen.terrain_word = word;
+    seen.terrain_type = lookup.terrain_type;
+    seen.scenery_index = lookup.scenery_index;
+    seen.scene_type = lookup.scene_type;
+    seen.scene_count = lookup.scenes != nullptr ? static_cast<std::uint32_t>(lookup.scenes->size()) : 0;
+    seen.outcome = outcome;
+    return seen;
+}
+
 // Tells the observer what was decided. The baker stops working out an
 // object at its first failed test; only here, for the observer's sake, is a
 // frequency or skip-marker drop given the position it would have had.
-void report(ObjectObserver& observer, const detail::ObjectOutcome& outcome,
+void report(ObjectObserver& observer, const detail::ObjectOutcome& outcome, const ObjectWorkings& workings,
             const quillmere_dat::file_type::object_desc::ObjectDesc& object, std::uint32_t object_index,
             const detail::VertexContext& vertex) {
-    ConsideredObject considered{outcome.fate, outcome.placement, std::nullopt, outcome.workings, &object};
+    ConsideredObject considered{outcome.fate, outcome.placement, std::nullopt, workings, &object};
     if (outcome.fate == ObjectFate::dropped_by_frequency || outcome.fate == ObjectFate::dropped_by_skip_marker) {
         const auto position = detail::object_position(object, object_index, vertex, considered.workings);
         considered.placement.x = position.x;
@@ -132,28 +147,12 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
         const std::uint32_t cell_x = i / side;
         const std::uint32_t cell_y = i % side;
         const SceneTypeLookup lookup = scene_list(region, scene_desc, landblock.terrain[i]);
-        // What the observer hears about the vertex; filled only for one.
-        ConsideredVertex seen;
-        const auto tell = [&](VertexOutcome outcome) {
-            if (observer == nullptr) return;
-            seen.outcome = outcome;
-            observer->vertex_considered(seen);
-        };
-        if (observer != nullptr) {
-            seen.cell_x = cell_x;
-            seen.cell_y = cell_y;
-            seen.terrain_word = landblock.terrain[i];
-            seen.terrain_type = lookup.terrain_type;
-            seen.scenery_index = lookup.scenery_index;
-            seen.scene_type = lookup.scene_type;
-            seen.scene_count = lookup.scenes != nullptr ? static_cast<std::uint32_t>(lookup.scenes->size()) : 0;
-        }
-        if (lookup.scenes == nullptr) {
-            tell(VertexOutcome::no_scene_type);
-            continue;
-        }
-        if (lookup.scenes->empty()) {
-            tell(VertexOutcome::no_scenes);
+        if (lookup.scenes == nullptr || lookup.scenes->empty()) {
+            if (observer != nullptr) {
+                observer->vertex_considered(seen_vertex(
+                    cell_x, cell_y, landblock.terrain[i], lookup,
+                    lookup.scenes == nullptr ? VertexOutcome::no_scene_type : VertexOutcome::no_scenes));
+            }
             continue;
         }
 
@@ -165,17 +164,16 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
         const SceneChoice choice = chosen_scene(*lookup.scenes, gx, gy);
         const std::uint32_t scene_id = (*lookup.scenes)[choice.index];
         const auto* scene = scenes.find_scene(scene_id);
-        if (observer != nullptr) {
-            seen.scene_draw = choice.draw;
-            seen.scene_index = static_cast<std::uint32_t>(choice.index);
-            seen.scene_id = scene_id;
-        }
-        if (scene == nullptr) {
-            tell(VertexOutcome::scene_missing);
-            continue;
-        }
-        if (scene->objects.empty()) {
-            tell(VertexOutcome::scene_empty);
+        if (scene == nullptr || scene->objects.empty()) {
+            if (observer != nullptr) {
+                ConsideredVertex seen = seen_vertex(
+                    cell_x, cell_y, landblock.terrain[i], lookup,
+                    scene == nullptr ? VertexOutcome::scene_missing : VertexOutcome::scene_empty);
+                seen.scene_draw = choice.draw;
+                seen.scene_index = static_cast<std::uint32_t>(choice.index);
+                seen.scene_id = scene_id;
+                observer->vertex_considered(seen);
+            }
             continue;
         }
 
@@ -190,23 +188,43 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
             .base_term = scenery_hash::base_term(gx, gy),
         };
         if (observer != nullptr) {
+            ConsideredVertex seen =
+                seen_vertex(cell_x, cell_y, landblock.terrain[i], lookup, VertexOutcome::objects);
+            seen.scene_draw = choice.draw;
+            seen.scene_index = static_cast<std::uint32_t>(choice.index);
+            seen.scene_id = scene_id;
             seen.object_count = static_cast<std::uint32_t>(scene->objects.size());
             seen.frequency_threshold = vertex.frequency_threshold;
             seen.quarter_turn = vertex.quarter_turn;
             seen.multiplier = vertex.multiplier;
             seen.base_term = vertex.base_term;
-            tell(VertexOutcome::objects);
+            observer->vertex_considered(seen);
         }
 
-        // j counts every object of the scene, placed or not.
+        // j counts every object of the scene, placed or not. A watched bake
+        // has a loop of its own, so an unwatched one tests for nothing.
+        if (observer == nullptr) {
+            std::uint32_t object_index = 0;
+            for (const auto& object : scene->objects) {
+                const auto outcome = detail::decide_object(object, object_index, vertex, context, meshes);
+                if (outcome.fate == ObjectFate::placed) {
+                    obstacles.insert(outcome.footprint);
+                    placements.push_back(outcome.placement);
+                }
+                ++object_index;
+            }
+            continue;
+        }
         std::uint32_t object_index = 0;
         for (const auto& object : scene->objects) {
-            auto outcome = detail::decide_object(object, object_index, vertex, context, meshes);
+            ObjectWorkings workings;
+            const auto outcome =
+                detail::decide_watched_object(object, object_index, vertex, context, meshes, workings);
             if (outcome.fate == ObjectFate::placed) {
                 obstacles.insert(outcome.footprint);
                 placements.push_back(outcome.placement);
             }
-            if (observer != nullptr) report(*observer, outcome, object, object_index, vertex);
+            report(*observer, outcome, workings, object, object_index, vertex);
             ++object_index;
         }
     }

@@ -23,10 +23,10 @@ inline constexpr double degrees_to_radians =
 // negative (a NaN bound is applied). Summed in double, rounded once. The
 // draw, when made, goes to `draw_made`.
 [[nodiscard]] float displaced(float origin, float bound, std::uint32_t hash,
-                              std::optional<double>& draw_made) noexcept {
+                              std::optional<double>* draw_made) noexcept {
     if (bound <= 0.0F) return origin;
     const double draw = scenery_hash::draw(hash);
-    draw_made = draw;
+    if (draw_made != nullptr) *draw_made = draw;
     return static_cast<float>(static_cast<double>(origin) + static_cast<double>(bound) * draw);
 }
 
@@ -57,23 +57,33 @@ struct Offset {
 }
 
 [[nodiscard]] float heading_radians(const ObjectDesc& object, std::uint32_t hash,
-                                    std::optional<double>& draw_made) noexcept {
+                                    std::optional<double>* draw_made) noexcept {
     if (object.max_rotation <= 0.0F) return 0.0F;
     const double draw = scenery_hash::draw(hash);
-    draw_made = draw;
+    if (draw_made != nullptr) *draw_made = draw;
     return static_cast<float>((static_cast<double>(object.max_rotation) * draw) * degrees_to_radians);
 }
 
 // The scale lies between the bounds on a geometric scale; equal bounds give
 // that bound exactly. A NaN bound takes the power branch.
 [[nodiscard]] float scale_of(const ObjectDesc& object, std::uint32_t hash, math::MathMode mode,
-                             std::optional<double>& draw_made) noexcept {
+                             std::optional<double>* draw_made) noexcept {
     if (object.min_scale == object.max_scale) return object.max_scale;
     const auto low = static_cast<double>(object.min_scale);
     const auto high = static_cast<double>(object.max_scale);
     const double draw = scenery_hash::draw(hash);
-    draw_made = draw;
+    if (draw_made != nullptr) *draw_made = draw;
     return static_cast<float>(low * math::pow(high / low, draw, mode));
+}
+
+// Where a draw goes when the decision is watched: nowhere when it is not.
+template <bool Watched>
+[[nodiscard]] std::optional<double>* draw_slot(ObjectWorkings* workings, std::optional<double> ObjectWorkings::*slot) noexcept {
+    if constexpr (Watched) {
+        return &(workings->*slot);
+    } else {
+        return nullptr;
+    }
 }
 
 // The model's outline turned by the heading (its sine s and cosine c),
@@ -89,27 +99,34 @@ struct Offset {
     return box;
 }
 
-}  // namespace
 
-Position object_position(const ObjectDesc& object, std::uint32_t object_index, const VertexContext& vertex,
-                         ObjectWorkings& workings) noexcept {
+template <bool Watched>
+Position position_of(const ObjectDesc& object, std::uint32_t object_index, const VertexContext& vertex,
+                     ObjectWorkings* workings) noexcept {
     const auto object_hash = [&](std::uint32_t salt) {
         return scenery_hash::object_hash(object_index, salt, vertex.multiplier, vertex.base_term);
     };
-    const Offset offset = turned({displaced(object.frame.origin.x, object.displace_x,
-                                            object_hash(scenery_hash::displace_x_salt), workings.displace_x_draw),
-                                  displaced(object.frame.origin.y, object.displace_y,
-                                            object_hash(scenery_hash::displace_y_salt), workings.displace_y_draw)},
-                                 vertex.quarter_turn);
-    workings.offset_x = offset.x;
-    workings.offset_y = offset.y;
-    workings.offset_known = true;
+    const Offset offset =
+        turned({displaced(object.frame.origin.x, object.displace_x, object_hash(scenery_hash::displace_x_salt),
+                          draw_slot<Watched>(workings, &ObjectWorkings::displace_x_draw)),
+                displaced(object.frame.origin.y, object.displace_y, object_hash(scenery_hash::displace_y_salt),
+                          draw_slot<Watched>(workings, &ObjectWorkings::displace_y_draw))},
+               vertex.quarter_turn);
+    if constexpr (Watched) {
+        workings->offset_x = offset.x;
+        workings->offset_y = offset.y;
+        workings->offset_known = true;
+    }
     return {vertex.base_x + offset.x, vertex.base_y + offset.y};
 }
 
-ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index,
-                            const VertexContext& vertex, const LandblockContext& landblock,
-                            MeshLookup& meshes) {
+// The decision, in two builds: unwatched it works out only what the
+// decision needs; watched it also keeps every value in `workings`. Each
+// build has its helpers inlined, as the one decision had before there were
+// two (the helpers are otherwise left out of line for being used twice).
+template <bool Watched>
+[[gnu::flatten]] ObjectOutcome decide(const ObjectDesc& object, std::uint32_t object_index, const VertexContext& vertex,
+                     const LandblockContext& landblock, MeshLookup& meshes, ObjectWorkings* workings) {
     const auto object_hash = [&](std::uint32_t salt) {
         return scenery_hash::object_hash(object_index, salt, vertex.multiplier, vertex.base_term);
     };
@@ -132,8 +149,7 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
         return outcome;
     }
 
-    ObjectWorkings& workings = outcome.workings;
-    const auto [x, y] = object_position(object, object_index, vertex, workings);
+    const auto [x, y] = position_of<Watched>(object, object_index, vertex, workings);
     outcome.placement.x = x;
     outcome.placement.y = y;
 
@@ -150,7 +166,7 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
     float z = 0.0F;
     if (landblock.slope_filter) {
         const float slope = height::slope_at(landblock.grid, x, y, landblock.math_mode);
-        workings.slope = slope;
+        if constexpr (Watched) workings->slope = slope;
         if (object.min_slope > slope || slope > object.max_slope) {
             outcome.fate = ObjectFate::dropped_by_slope;
             return outcome;
@@ -161,17 +177,21 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
     }
 
     const float heading =
-        heading_radians(object, object_hash(scenery_hash::heading_salt), workings.heading_draw);
+        heading_radians(object, object_hash(scenery_hash::heading_salt),
+                        draw_slot<Watched>(workings, &ObjectWorkings::heading_draw));
     const float half = heading * 0.5F;
     const auto [qz, qw] = math::sincos(half, landblock.math_mode);
 
     const float scale =
-        scale_of(object, object_hash(scenery_hash::scale_salt), landblock.math_mode, workings.scale_draw);
-    workings.heading = heading;
-    workings.half_heading = half;
-    workings.sin_half = qz;
-    workings.cos_half = qw;
-    workings.pose_known = true;
+        scale_of(object, object_hash(scenery_hash::scale_salt), landblock.math_mode,
+                 draw_slot<Watched>(workings, &ObjectWorkings::scale_draw));
+    if constexpr (Watched) {
+        workings->heading = heading;
+        workings->half_heading = half;
+        workings->sin_half = qz;
+        workings->cos_half = qw;
+        workings->pose_known = true;
+    }
     outcome.placement.z = z;
     outcome.placement.qw = qw;
     outcome.placement.qz = qz;
@@ -184,9 +204,11 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
     }
 
     const auto [s, c] = math::sincos(heading, landblock.math_mode);
-    workings.sin_heading = s;
-    workings.cos_heading = c;
-    workings.footprint_known = true;
+    if constexpr (Watched) {
+        workings->sin_heading = s;
+        workings->cos_heading = c;
+        workings->footprint_known = true;
+    }
     outcome.footprint = footprint_of(*mesh, s, c, scale, x, y);
     if (landblock.obstacles.overlaps_any(outcome.footprint)) {
         outcome.fate = ObjectFate::dropped_by_overlap;
@@ -194,6 +216,23 @@ ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index
     }
     outcome.fate = ObjectFate::placed;
     return outcome;
+}
+
+}  // namespace
+
+Position object_position(const ObjectDesc& object, std::uint32_t object_index, const VertexContext& vertex,
+                         ObjectWorkings& workings) noexcept {
+    return position_of<true>(object, object_index, vertex, &workings);
+}
+
+ObjectOutcome decide_object(const ObjectDesc& object, std::uint32_t object_index, const VertexContext& vertex,
+                            const LandblockContext& landblock, MeshLookup& meshes) {
+    return decide<false>(object, object_index, vertex, landblock, meshes, nullptr);
+}
+
+ObjectOutcome decide_watched_object(const ObjectDesc& object, std::uint32_t object_index, const VertexContext& vertex,
+                                    const LandblockContext& landblock, MeshLookup& meshes, ObjectWorkings& workings) {
+    return decide<true>(object, object_index, vertex, landblock, meshes, &workings);
 }
 
 }  // namespace quillmere_scenery_bake::detail

@@ -24,7 +24,6 @@ struct ObjectOutcome {
     // x and y from the bounds test on, the rest from the mesh step on.
     SceneryPlacement placement;
     Footprint footprint;  // meaningful for overlap drops and when placed
-    ObjectWorkings workings;
 };
 
 // What stays the same for every query of one landblock.
@@ -66,5 +65,13 @@ struct Position {
 [[nodiscard]] ObjectOutcome decide_object(const quillmere_dat::file_type::object_desc::ObjectDesc& object,
                                           std::uint32_t object_index, const VertexContext& vertex,
                                           const LandblockContext& landblock, MeshLookup& meshes);
+
+// The same decision, also keeping every value worked out on the way in
+// `workings`: a build of the decision of its own, so that an unwatched bake
+// does no more than it needs.
+[[nodiscard]] ObjectOutcome decide_watched_object(const quillmere_dat::file_type::object_desc::ObjectDesc& object,
+                                                  std::uint32_t object_index, const VertexContext& vertex,
+                                                  const LandblockContext& landblock, MeshLookup& meshes,
+                                                  ObjectWorkings& workings);
 
 }  // namespace quillmere_scenery_bake::detail
