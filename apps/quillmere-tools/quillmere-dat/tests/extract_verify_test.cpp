@@ -158,6 +158,10 @@ TEST(DatTool, VerifyNamesEveryDamagedId) {
     const auto& moved = entry_of(database, stored_long[2]);
     const auto& short_tokens = entry_of(database, compressed[0]);
     const auto length = static_cast<std::uint32_t>(sound.size());
+    const quillmere_dat::DatFileEntry* last = &database.entries().front();
+    for (const auto& entry : database.entries()) {
+        if (entry.offset > last->offset) last = &entry;
+    }
 
     struct Case {
         std::string name;
@@ -175,6 +179,9 @@ TEST(DatTool, VerifyNamesEveryDamagedId) {
         {"an entry whose offset is past the end",
          [&](Bytes& b) { store_u32(b, directory_entry_at(b, moved) + 8, length + 256); },
          {id_text(moved.id) + ": IO error: "}},
+        {"the archive cut inside the last file's chain",
+         [&](Bytes& b) { b.resize(last->offset + 4 + last->size / 2); },
+         {id_text(last->id) + ": IO error: "}},
         {"a compressed file that declares more than its tokens give",
          [&](Bytes& b) { store_u32(b, short_tokens.offset + 4, 1U << 20); },
          {id_text(short_tokens.id) + ": Corruption detected: compressed file " + id_text(short_tokens.id).substr(2) +
