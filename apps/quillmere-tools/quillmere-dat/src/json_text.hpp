@@ -1,0 +1,53 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+
+// JSON values for the records' numbers, and the text the tool prints for a
+// JSON value.
+namespace quillmere_dat_tool {
+
+// Members keep the order they were added in: a record's fields in
+// declaration order, a map's entries in key order.
+using Json = nlohmann::ordered_json;
+
+// A float or double as a JSON value that prints as text reading back to the
+// same bits, whether a reader parses it as a float, or as a double that it
+// then narrows to a float.
+//
+// A float is held as the double that its shortest std::to_chars text reads
+// as, not as its exact widening: json_text prints that double's shortest
+// text, which is the float's own text again, so 0.1F prints as "0.1" rather
+// than as the 17 digits of the widened value. One float and its negation
+// (0x15AE43FD, "7.038531e-26") are the exception: their shortest text read
+// as a double lies exactly halfway between two floats and narrows to the
+// wrong one, so they are held as their exact widening and print with a
+// double's digits. The test DISABLED_EveryFloatReadsBackThroughItsText
+// checks both ways of reading for every float.
+//
+// JSON has no NaN or infinity, so those become strings: "inf", "-inf", and
+// "NaN(0x7FC00000)" with the value's whole bit pattern (8 hexadecimal digits
+// for a float, 16 for a double), so sign and payload survive too.
+Json json_number(float value);
+Json json_number(double value);
+
+// "0x{value:08X}": how the tool writes file ids, as `ls --json` does.
+Json json_id(std::uint32_t id);
+
+// `value` as text, ending with a line break. Two blanks of indent per level;
+// an array or object that holds no array or object stays on one line.
+// Numbers come from std::to_chars; a floating-point number always shows a
+// '.' or an exponent, so -0.0 stays negative zero for readers that take
+// "-0" as the integer 0. Texts are escaped by the JSON library; an invalid
+// UTF-8 sequence in one becomes U+FFFD.
+std::string json_text(const Json& value);
+
+// Adds a member whose key is new to `object` (every caller's keys are unique:
+// a record's field names, a map's keys), without the linear search for an
+// existing key that ordered_json's operator[] makes, which would make a map
+// of n entries cost n² comparisons.
+void add_member(Json& object, std::string key, Json value);
+
+}  // namespace quillmere_dat_tool
