@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 namespace quillmere_dat_tool {
 
@@ -62,9 +63,9 @@ std::expected<std::string, quillmere_dat::error::ReadError> decode(RecordKind ki
         case RecordKind::objects: return decode<quillmere_dat::landblock::LandblockInfo>(bytes);
         case RecordKind::gfxobj: return decode<file_type::gfx_obj::GfxObj>(bytes);
         case RecordKind::setup: return decode<file_type::setup_model::SetupModel>(bytes);
-        case RecordKind::scene: break;
+        case RecordKind::scene: return decode<file_type::scene::Scene>(bytes);
     }
-    return decode<file_type::scene::Scene>(bytes);
+    std::unreachable();
 }
 
 // Whether the region of `archive` lists `id` among its scene types' scenes:

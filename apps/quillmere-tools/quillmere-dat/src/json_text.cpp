@@ -126,10 +126,13 @@ std::string json_text(const Json& value) {
     return out;
 }
 
-void add_member(Json& object, std::string key, Json value) {
-    if (!object.is_object()) object = Json::object();
-    // ordered_json's object is a vector of pairs; appending keeps the order.
-    object.get_ref<Json::object_t&>().emplace_back(std::move(key), std::move(value));
+Json JsonObject::take() && {
+    Json object = Json::object();
+    auto& members = object.get_ref<Json::object_t&>();
+    members.reserve(members_.size());
+    for (auto& [key, value] : members_) members.emplace_back(std::move(key), std::move(value));
+    members_.clear();
+    return object;
 }
 
 }  // namespace quillmere_dat_tool

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // JSON values for the records' numbers, and the text the tool prints for a
 // JSON value.
@@ -44,10 +46,25 @@ Json json_id(std::uint32_t id);
 // UTF-8 sequence in one becomes U+FFFD.
 std::string json_text(const Json& value);
 
-// Adds a member whose key is new to `object` (every caller's keys are unique:
-// a record's field names, a map's keys), without the linear search for an
-// existing key that ordered_json's operator[] makes, which would make a map
-// of n entries cost n² comparisons.
-void add_member(Json& object, std::string key, Json value);
+// An object built member by member, in order; every caller's keys are
+// unique (a record's field names, a map's keys). The members are gathered
+// here and moved into the object once, at its full size: ordered_json keeps
+// an object as a vector of pairs whose keys are const, so a growing object
+// would copy every member's whole subtree (a tree node's children included)
+// instead of moving it, and looking up each new key would cost a search.
+class JsonObject {
+public:
+    JsonObject&& add(std::string key, Json value) && {
+        members_.emplace_back(std::move(key), std::move(value));
+        return std::move(*this);
+    }
+    void add(std::string key, Json value) & { members_.emplace_back(std::move(key), std::move(value)); }
+
+    [[nodiscard]] Json take() &&;
+    operator Json() && { return std::move(*this).take(); }  // NOLINT(google-explicit-constructor)
+
+private:
+    std::vector<std::pair<std::string, Json>> members_;
+};
 
 }  // namespace quillmere_dat_tool

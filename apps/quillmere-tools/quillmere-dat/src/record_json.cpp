@@ -25,18 +25,8 @@ namespace scene = quillmere_dat::file_type::scene;
 namespace gfx_obj = quillmere_dat::file_type::gfx_obj;
 namespace setup_model = quillmere_dat::file_type::setup_model;
 
-// Members in the order given: a record's fields in declaration order.
-class Fields {
-public:
-    Fields&& add(const char* name, Json value) && {
-        add_member(object_, name, std::move(value));
-        return std::move(*this);
-    }
-    operator Json() && { return std::move(object_); }  // NOLINT(google-explicit-constructor)
-
-private:
-    Json object_ = Json::object();
-};
+// A record's fields, in declaration order.
+using Fields = JsonObject;
 
 // Integers, texts and flags are JSON values as they stand; floats go through
 // json_number. Everything else has its own overload below.
@@ -110,9 +100,9 @@ Json optional(const std::optional<T>& value) {
 
 template <typename Key, typename T>
 Json keyed(const std::map<Key, T>& entries) {
-    Json out = Json::object();
-    for (const auto& [key, value] : entries) add_member(out, std::to_string(key), value_of(value));
-    return out;
+    JsonObject out;
+    for (const auto& [key, value] : entries) out.add(std::to_string(key), value_of(value));
+    return std::move(out).take();
 }
 
 Json ids(const std::vector<std::uint32_t>& values) {

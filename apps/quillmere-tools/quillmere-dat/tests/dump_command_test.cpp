@@ -407,6 +407,7 @@ constexpr std::uint32_t terrain_id = quillmere_dat::file_ids::landblock_terrain(
 constexpr std::uint32_t objects_id = quillmere_dat::file_ids::landblock_objects(model_landblock);
 constexpr std::uint32_t model_id = terrain_id;  // a graphics object in the portal archive
 constexpr std::uint32_t setup_id = 0x02000001;
+constexpr std::uint32_t deep_model_id = 0x01000DEE;  // a tree as deep as the reader takes
 
 struct AwkwardWorld {
     fs::path portal;
@@ -462,6 +463,23 @@ const AwkwardWorld& awkward_world() {
         model.flags |= gfx_obj::GfxObj::has_drawing;
         model.drawing_bsp = physics::BspNode(std::move(odd));
         builder.add_portal(model_id, model);
+
+        // A physics tree of max_bsp_depth levels: BPnn nodes, each with a
+        // positive child only, down to one leaf.
+        physics::BspNode deep = physics::BspLeaf{7, 1, math::Sphere{{0.0F, 0.0F, 0.0F}, awkward.next()}, {1}};
+        for (std::size_t level = 1; level < physics::max_bsp_depth; ++level) {
+            physics::InternalNode split;
+            split.node_type = physics::InternalNode::node_type_of(0x42506E6E /* BPnn */);
+            split.plane = {{0.0F, 0.0F, 1.0F}, static_cast<float>(level)};
+            split.sphere = math::Sphere{};
+            split.pos_child = std::make_unique<physics::BspNode>(std::move(deep));
+            deep = physics::BspNode(std::move(split));
+        }
+        const std::vector<math::Vector3> corners = {{0.0F, 0.0F, 0.0F}, {1.0F, 0.0F, 0.0F}, {0.0F, 1.0F, 0.0F}};
+        auto deep_model = quillmere_worldgen::make_outline_object(deep_model_id, corners);
+        deep_model.flags |= gfx_obj::GfxObj::has_physics;
+        deep_model.physics_bsp = std::move(deep);
+        builder.add_portal(deep_model_id, deep_model);
 
         auto setup = quillmere_worldgen::make_setup(setup_id, {model_id, model_id}, random);
         for (auto& cylinder : setup.cyl_spheres) {
@@ -544,8 +562,9 @@ TEST(DumpTool, EveryRecordOfTheDemoWorldReadsBackBitForBit) {
 }
 
 // Records full of awkward floats and doubles (NaN payloads, infinities,
-// negative zero, subnormals, the extremes), a tree tag that is not text,
-// and ids that both a landblock and a model could have.
+// negative zero, subnormals, the extremes), a tree tag that is not text, a
+// tree as deep as the reader takes, and ids that both a landblock and a
+// model could have.
 TEST(DumpTool, AwkwardValuesReadBackBitForBit) {
     const auto& world = awkward_world();
     const auto portal = quillmere_dat::DatDatabase::open(world.portal);
@@ -557,6 +576,7 @@ TEST(DumpTool, AwkwardValuesReadBackBitForBit) {
     // Only the portal archive holds the region: there 0x0100FFFF is a model,
     // in the cell archive a landblock's terrain.
     EXPECT_TRUE(expect_dump<gfx_obj::GfxObj>(world.portal, *portal, model_id, "GfxObj"));
+    EXPECT_TRUE(expect_dump<gfx_obj::GfxObj>(world.portal, *portal, deep_model_id, "GfxObj"));
     EXPECT_TRUE(expect_dump<landblock::CellLandblock>(world.cell, *cell, terrain_id, "CellLandblock"));
     EXPECT_TRUE(expect_dump<landblock::LandblockInfo>(world.cell, *cell, objects_id, "LandblockInfo"));
     EXPECT_TRUE(expect_dump<setup_model::SetupModel>(world.portal, *portal, setup_id, "SetupModel"));
@@ -659,10 +679,11 @@ TEST(DumpJson, FloatsReadBackToTheirBitsAsFloatsAndAsDoubles) {
 
 TEST(DumpJson, ContainersOfScalarsStayOnOneLine) {
     using quillmere_dat_tool::Json;
-    Json value = Json::object();
-    quillmere_dat_tool::add_member(value, "ids", Json::array({1, 2}));
-    quillmere_dat_tool::add_member(value, "nested", Json::array({Json::object({{"a", "q\"\n"}}), Json::array()}));
-    quillmere_dat_tool::add_member(value, "empty", Json::object());
+    const Json value = quillmere_dat_tool::JsonObject()
+                           .add("ids", Json::array({1, 2}))
+                           .add("nested", Json::array({Json::object({{"a", "q\"\n"}}), Json::array()}))
+                           .add("empty", Json::object())
+                           .take();
     EXPECT_EQ(quillmere_dat_tool::json_text(value),
               "{\n"
               "  \"ids\": [1, 2],\n"
