@@ -3,15 +3,14 @@
 #include "archive_commands.hpp"
 #include "id_selection.hpp"
 #include "record_json.hpp"
+#include "tool_output.hpp"
 
-#include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -40,8 +39,6 @@ constexpr std::array<KindName, 6> kinds = {{
 std::string_view record_name(RecordKind kind) {
     return std::ranges::find(kinds, kind, &KindName::kind)->record;
 }
-
-std::string id_text(std::uint32_t id) { return "0x" + quillmere_dat::error::hex8(id); }
 
 DumpFailure failure(ContextError error) { return DumpFailure{std::move(error), false}; }
 
@@ -74,7 +71,7 @@ std::expected<std::string, quillmere_dat::error::ReadError> decode(RecordKind ki
 std::expected<bool, ContextError> region_lists_scene(const DatDatabase& archive, const std::filesystem::path& path,
                                                      std::uint32_t id) {
     if (archive.find_entry(file_ids::region) == nullptr) return false;
-    const std::string context = "decode Region " + id_text(file_ids::region) + " in " + path.string();
+    const std::string context = "decode Region " + file_id_text(file_ids::region) + " in " + path.string();
     auto bytes = archive.get_file(file_ids::region);
     if (!bytes) return std::unexpected(ContextError::wrap(context, bytes.error()));
     quillmere_dat::utils::ByteReader reader(*bytes);
@@ -100,21 +97,12 @@ std::expected<RecordKind, DumpFailure> derived_kind(const DatDatabase& archive, 
     if (file_ids::model_kind(id) == file_ids::graphics_object_kind) return RecordKind::gfxobj;
     if (file_ids::model_kind(id) == file_ids::setup_model_kind) return RecordKind::setup;
 
-    const ContextError no_kind("no kind of record follows from " + id_text(id) + " in " + path.string() +
+    const ContextError no_kind("no kind of record follows from " + file_id_text(id) + " in " + path.string() +
                                ": name one with --type (" + std::string(record_kind_names()) + ")");
     auto scene = region_lists_scene(archive, path, id);
     if (!scene) return std::unexpected(DumpFailure{ContextError::wrap(no_kind.message(), scene.error()), true});
     if (*scene) return RecordKind::scene;
     return std::unexpected(DumpFailure{no_kind, true});
-}
-
-std::expected<void, ContextError> write_out(std::FILE* out, const std::string& text) {
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
-        return std::unexpected(ContextError::wrap("write standard output",
-                                                  quillmere_dat::error::IoError::from_errno(errno != 0 ? errno : EIO)));
-    }
-    return {};
 }
 
 }  // namespace
@@ -135,7 +123,7 @@ std::expected<void, DumpFailure> print_record(const std::filesystem::path& path,
     auto archive = open_archive(path);
     if (!archive) return std::unexpected(failure(std::move(archive).error()));
     if (archive->find_entry(id) == nullptr) {
-        return std::unexpected(failure(ContextError(id_text(id) + " is not in " + path.string())));
+        return std::unexpected(failure(ContextError(file_id_text(id) + " is not in " + path.string())));
     }
     if (!kind) {
         auto derived = derived_kind(*archive, path, id);
@@ -143,13 +131,13 @@ std::expected<void, DumpFailure> print_record(const std::filesystem::path& path,
         kind = *derived;
     }
     auto bytes = archive->get_file(id);
-    if (!bytes) return std::unexpected(failure(ContextError::wrap("read " + id_text(id) + " in " + path.string(), bytes.error())));
+    if (!bytes) return std::unexpected(failure(ContextError::wrap("read " + file_id_text(id) + " in " + path.string(), bytes.error())));
     auto json = decode(*kind, *bytes);
     if (!json) {
         return std::unexpected(failure(ContextError::wrap(
-            "decode " + std::string(record_name(*kind)) + " " + id_text(id) + " in " + path.string(), json.error())));
+            "decode " + std::string(record_name(*kind)) + " " + file_id_text(id) + " in " + path.string(), json.error())));
     }
-    auto written = write_out(out, *json);
+    auto written = write_out(out, json->data(), json->size());
     if (!written) return std::unexpected(failure(std::move(written).error()));
     return {};
 }

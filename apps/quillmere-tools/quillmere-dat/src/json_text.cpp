@@ -1,5 +1,7 @@
 #include "json_text.hpp"
 
+#include "tool_output.hpp"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -113,11 +115,7 @@ Json json_number(double value) {
     return value;
 }
 
-Json json_id(std::uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", id);
-    return text;
-}
+Json json_id(std::uint32_t id) { return file_id_text(id); }
 
 std::string json_text(const Json& value) {
     std::string out;
