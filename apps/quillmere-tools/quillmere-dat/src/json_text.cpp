@@ -13,14 +13,17 @@ namespace quillmere_dat_tool {
 
 namespace {
 
+// NaN and the infinities: the text std::to_chars gives them ("nan", "-nan",
+// "inf", "-inf"), a blank and the value's bit pattern, as the decision trace
+// (quillmere_world::trace_number) writes them.
 template <typename Float, typename Bits>
 std::optional<Json> non_finite(Float value) {
-    if (std::isinf(value)) return Json(value > 0 ? "inf" : "-inf");
-    if (!std::isnan(value)) return std::nullopt;
-    char text[32];
-    std::snprintf(text, sizeof text, "NaN(0x%0*llX)", static_cast<int>(sizeof(Bits) * 2),
-                  static_cast<unsigned long long>(std::bit_cast<Bits>(value)));
-    return Json(text);
+    if (std::isfinite(value)) return std::nullopt;
+    char text[64];
+    char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    end += std::snprintf(end, static_cast<std::size_t>(text + sizeof text - end), " 0x%0*llX",
+                         static_cast<int>(sizeof(Bits) * 2), static_cast<unsigned long long>(std::bit_cast<Bits>(value)));
+    return Json(std::string(text, end));
 }
 
 bool is_container(const Json& value) { return value.is_array() || value.is_object(); }

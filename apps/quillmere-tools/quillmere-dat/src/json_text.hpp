@@ -29,9 +29,11 @@ using Json = nlohmann::ordered_json;
 // double's digits. The test DISABLED_EveryFloatReadsBackThroughItsText
 // checks both ways of reading for every float.
 //
-// JSON has no NaN or infinity, so those become strings: "inf", "-inf", and
-// "NaN(0x7FC00000)" with the value's whole bit pattern (8 hexadecimal digits
-// for a float, 16 for a double), so sign and payload survive too.
+// JSON has no NaN or infinity, so those become strings, as the decision
+// trace (quillmere_world::trace_number) writes them: std::to_chars's text, a
+// blank and the value's whole bit pattern (8 hexadecimal digits for a float,
+// 16 for a double), so sign and payload survive too: "nan 0x7FC00000",
+// "-nan 0xFFC12345", "inf 0x7F800000", "-inf 0xFFF0000000000000".
 Json json_number(float value);
 Json json_number(double value);
 

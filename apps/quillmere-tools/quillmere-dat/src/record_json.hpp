@@ -16,7 +16,7 @@
 // - File ids (the records' own ids, model, part, surface, scene, degrade and
 //   linked ids) are strings "0x{id:08X}"; every other integer is a number.
 // - Floats and doubles read back to the same bits; NaN and infinities are
-//   strings (json_number).
+//   strings with their bits, "nan 0x7FC00000" (json_number).
 // - A map is an object keyed by its decimal keys, in key order.
 // - An optional field that is absent is null.
 // - Raw bytes (a hook's payload) are a string of upper-case hexadecimal

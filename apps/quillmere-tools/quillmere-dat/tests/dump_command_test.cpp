@@ -75,12 +75,17 @@ std::string hex_id(std::uint32_t id) {
 template <typename Float, typename Bits>
 Float float_from(const json& j) {
     if (j.is_string()) {
+        // "{nan|-nan|inf|-inf} 0x{bits}"
         const auto text = j.get<std::string>();
-        if (text == "inf") return std::numeric_limits<Float>::infinity();
-        if (text == "-inf") return -std::numeric_limits<Float>::infinity();
-        EXPECT_TRUE(text.starts_with("NaN(0x") && text.ends_with(")") && text.size() == 7 + 2 * sizeof(Bits))
+        const auto blank = text.find(' ');
+        EXPECT_TRUE(blank != std::string::npos && text.substr(blank + 1, 2) == "0x" &&
+                    text.size() == blank + 3 + 2 * sizeof(Bits))
             << text;
-        return std::bit_cast<Float>(static_cast<Bits>(std::stoull(text.substr(6, 2 * sizeof(Bits)), nullptr, 16)));
+        const auto value = std::bit_cast<Float>(static_cast<Bits>(std::stoull(text.substr(blank + 3), nullptr, 16)));
+        EXPECT_FALSE(std::isfinite(value)) << text;
+        EXPECT_EQ(text.substr(0, blank), std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan")
+                                                           : (value < 0 ? "-inf" : "inf"));
+        return value;
     }
     // A '.' or an exponent on every one, so no reader takes it for an integer.
     EXPECT_TRUE(j.is_number_float()) << j;
@@ -353,7 +358,7 @@ bool expect_dump(const fs::path& path, const quillmere_dat::DatDatabase& archive
     }
     EXPECT_EQ(WorldBuilder::pack(read_back), WorldBuilder::pack(*decoded)) << what;
     // Counts as read are not packed; == compares them too, but no NaN.
-    if (dumped.stdout_text.find("NaN(") == std::string::npos) {
+    if (dumped.stdout_text.find("nan 0x") == std::string::npos) {
         EXPECT_TRUE(read_back == *decoded) << what;
     }
     return true;
@@ -585,8 +590,8 @@ TEST(DumpTool, AwkwardValuesReadBackBitForBit) {
                                                        " --type terrain"));
 
     const std::string region = dat("dump " + quote(world.portal.string()) + " 0x13000000").stdout_text;
-    for (const char* text : {"\"NaN(0xFFC12345)\"", "\"NaN(0x7F800001)\"", "\"NaN(0xFFF8000000000001)\"",
-                             "\"-inf\"", "-0.0,", "3.4028235e+38", "1e-45", "5e-324", "0.1,"}) {
+    for (const char* text : {"\"-nan 0xFFC12345\"", "\"nan 0x7F800001\"", "\"-nan 0xFFF8000000000001\"",
+                             "\"-inf 0xFF800000\"", "-0.0,", "3.4028235e+38", "1e-45", "5e-324", "0.1,"}) {
         EXPECT_NE(region.find(text), std::string::npos) << text;
     }
 }
@@ -660,10 +665,10 @@ TEST(DumpJson, FloatsReadBackToTheirBitsAsFloatsAndAsDoubles) {
                                                        {0x00000001, "1e-45"},
                                                        {0x7F7FFFFF, "3.4028235e+38"},
                                                        {0x4B800001, "16777218.0"},
-                                                       {0x7F800000, "\"inf\""},
-                                                       {0xFF800000, "\"-inf\""},
-                                                       {0x7FC00000, "\"NaN(0x7FC00000)\""},
-                                                       {0xFFC12345, "\"NaN(0xFFC12345)\""}}) {
+                                                       {0x7F800000, "\"inf 0x7F800000\""},
+                                                       {0xFF800000, "\"-inf 0xFF800000\""},
+                                                       {0x7FC00000, "\"nan 0x7FC00000\""},
+                                                       {0xFFC12345, "\"-nan 0xFFC12345\""}}) {
         EXPECT_EQ(json_text(json_number(std::bit_cast<float>(bits))), text + "\n");
     }
     for (const auto& [bits, text] : std::vector<std::pair<std::uint64_t, std::string>>{
@@ -671,8 +676,8 @@ TEST(DumpJson, FloatsReadBackToTheirBitsAsFloatsAndAsDoubles) {
              {0x3FB999999999999A, "0.1"},
              {0x0000000000000001, "5e-324"},
              {0x7FEFFFFFFFFFFFFF, "1.7976931348623157e+308"},
-             {0xFFF0000000000000, "\"-inf\""},
-             {0xFFF8000000000001, "\"NaN(0xFFF8000000000001)\""}}) {
+             {0xFFF0000000000000, "\"-inf 0xFFF0000000000000\""},
+             {0xFFF8000000000001, "\"-nan 0xFFF8000000000001\""}}) {
         EXPECT_EQ(json_text(json_number(std::bit_cast<double>(bits))), text + "\n");
     }
 }
