@@ -36,9 +36,7 @@ constexpr std::array<KindName, 6> kinds = {{
     {RecordKind::scene, "scene", "Scene"},
 }};
 
-std::string_view record_name(RecordKind kind) {
-    return std::ranges::find(kinds, kind, &KindName::kind)->record;
-}
+std::string_view record_name(RecordKind kind) { return std::ranges::find(kinds, kind, &KindName::kind)->record; }
 
 DumpFailure failure(ContextError error) { return DumpFailure{std::move(error), false}; }
 
@@ -78,8 +76,9 @@ std::expected<bool, ContextError> region_lists_scene(const DatDatabase& archive,
     auto region = quillmere_dat::file_type::region::Region::unpack(reader);
     if (!region) return std::unexpected(ContextError::wrap(context, region.error()));
     if (!region->scene_desc) return false;
-    return std::ranges::any_of(region->scene_desc->scene_types,
-                               [id](const auto& type) { return std::ranges::find(type.scenes, id) != type.scenes.end(); });
+    return std::ranges::any_of(region->scene_desc->scene_types, [id](const auto& type) {
+        return std::ranges::find(type.scenes, id) != type.scenes.end();
+    });
 }
 
 std::expected<RecordKind, DumpFailure> derived_kind(const DatDatabase& archive, const std::filesystem::path& path,
@@ -131,11 +130,15 @@ std::expected<void, DumpFailure> print_record(const std::filesystem::path& path,
         kind = *derived;
     }
     auto bytes = archive->get_file(id);
-    if (!bytes) return std::unexpected(failure(ContextError::wrap("read " + file_id_text(id) + " in " + path.string(), bytes.error())));
+    if (!bytes) {
+        return std::unexpected(
+            failure(ContextError::wrap("read " + file_id_text(id) + " in " + path.string(), bytes.error())));
+    }
     auto json = decode(*kind, *bytes);
     if (!json) {
         return std::unexpected(failure(ContextError::wrap(
-            "decode " + std::string(record_name(*kind)) + " " + file_id_text(id) + " in " + path.string(), json.error())));
+            "decode " + std::string(record_name(*kind)) + " " + file_id_text(id) + " in " + path.string(),
+            json.error())));
     }
     auto written = write_out(out, json->data(), json->size());
     if (!written) return std::unexpected(failure(std::move(written).error()));
@@ -146,11 +149,12 @@ void add_dump_command(CLI::App& app, DumpCommand& dump) {
     dump.command = app.add_subcommand("dump", "A record decoded and printed as JSON: every field, floats to the bit");
     dump.command->add_option("ARCHIVE", dump.archive, "The archive")->required();
     dump.command->add_option("ID", dump.id, "The record's id, 8 hexadecimal digits")->required();
-    dump.command->add_option(
-        "--type", dump.kind,
-        "The kind of record: region, terrain (a landblock's FFFF), objects (its FFFE), gfxobj, setup or scene; "
-        "without it, the kind the id gives: the region's id, a landblock's two records, 01... graphics objects, "
-        "02... setups, and the scenes the region lists")
+    dump.command
+        ->add_option(
+            "--type", dump.kind,
+            "The kind of record: region, terrain (a landblock's FFFF), objects (its FFFE), gfxobj, setup or scene; "
+            "without it, the kind the id gives: the region's id, a landblock's two records, 01... graphics objects, "
+            "02... setups, and the scenes the region lists")
         ->type_name("KIND");
 }
 

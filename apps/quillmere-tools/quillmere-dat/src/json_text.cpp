@@ -21,8 +21,9 @@ std::optional<Json> non_finite(Float value) {
     if (std::isfinite(value)) return std::nullopt;
     char text[64];
     char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    const auto bits = static_cast<unsigned long long>(std::bit_cast<Bits>(value));
     end += std::snprintf(end, static_cast<std::size_t>(text + sizeof text - end), " 0x%0*llX",
-                         static_cast<int>(sizeof(Bits) * 2), static_cast<unsigned long long>(std::bit_cast<Bits>(value)));
+                         static_cast<int>(sizeof(Bits) * 2), bits);
     return Json(std::string(text, end));
 }
 

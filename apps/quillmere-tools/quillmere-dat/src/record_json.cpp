@@ -81,6 +81,7 @@ Json value_of(const setup_model::PlacementType& placement);
 template <typename T>
 Json list(std::span<const T> values) {
     Json out = Json::array();
+    out.get_ref<Json::array_t&>().reserve(values.size());
     for (const T& value : values) out.push_back(value_of(value));
     return out;
 }
@@ -126,7 +127,9 @@ Json hex_bytes(const std::vector<std::uint8_t>& bytes) {
 
 // ---- Math records ------------------------------------------------------
 
-Json value_of(const math::Vector3& v) { return Fields().add("x", value_of(v.x)).add("y", value_of(v.y)).add("z", value_of(v.z)); }
+Json value_of(const math::Vector3& v) {
+    return Fields().add("x", value_of(v.x)).add("y", value_of(v.y)).add("z", value_of(v.z));
+}
 
 Json value_of(const math::Quaternion& q) {
     return Fields().add("w", value_of(q.w)).add("x", value_of(q.x)).add("y", value_of(q.y)).add("z", value_of(q.z));
@@ -134,7 +137,9 @@ Json value_of(const math::Quaternion& q) {
 
 Json value_of(const math::Plane& p) { return Fields().add("normal", value_of(p.normal)).add("d", value_of(p.d)); }
 
-Json value_of(const math::Sphere& s) { return Fields().add("center", value_of(s.center)).add("radius", value_of(s.radius)); }
+Json value_of(const math::Sphere& s) {
+    return Fields().add("center", value_of(s.center)).add("radius", value_of(s.radius));
+}
 
 Json value_of(const graphics::Frame& f) {
     return Fields().add("origin", value_of(f.origin)).add("orientation", value_of(f.orientation));
@@ -184,7 +189,9 @@ Json value_of(const region::TerrainType& type) {
 
 Json value_of(const region::PairEntry& pair) { return Fields().add("first", pair.first).add("second", pair.second); }
 
-Json value_of(const region::KeyedEntry& entry) { return Fields().add("key", entry.key).add("values", list(entry.values)); }
+Json value_of(const region::KeyedEntry& entry) {
+    return Fields().add("key", entry.key).add("values", list(entry.values));
+}
 
 Json value_of(const region::TerrainDesc& desc) {
     return Fields()
@@ -244,7 +251,9 @@ Json value_of(const landblock::CellLandblock& t) {
         .add("height", list(t.height));
 }
 
-Json value_of(const landblock::Stab& stab) { return Fields().add("id", json_id(stab.id)).add("frame", value_of(stab.frame)); }
+Json value_of(const landblock::Stab& stab) {
+    return Fields().add("id", json_id(stab.id)).add("frame", value_of(stab.frame));
+}
 
 Json value_of(const landblock::PortalInternal& portal) {
     return Fields()
@@ -397,7 +406,10 @@ Json value_of(const gfx_obj::GfxObj& g) {
 // ---- Setup models ------------------------------------------------------
 
 Json value_of(const setup_model::CylSphere& c) {
-    return Fields().add("origin", value_of(c.origin)).add("radius", value_of(c.radius)).add("height", value_of(c.height));
+    return Fields()
+        .add("origin", value_of(c.origin))
+        .add("radius", value_of(c.radius))
+        .add("height", value_of(c.height));
 }
 
 Json value_of(const setup_model::LightInfo& light) {

@@ -60,7 +60,9 @@ using quillmere_worldgen::WorldBuilder;
 
 const std::string hint = "Run 'quillmere-dat --help' for the options.\n";
 
-Outcome dat(const std::string& arguments) { return test_world::run_command(quote(QUILLMERE_DAT_EXE) + " " + arguments); }
+Outcome dat(const std::string& arguments) {
+    return test_world::run_command(quote(QUILLMERE_DAT_EXE) + " " + arguments);
+}
 
 std::string hex_id(std::uint32_t id) {
     char text[16];
@@ -214,19 +216,19 @@ struct FromJson {
     static void read(const json& j, region::KeyedEntry& out) { FIELD(key); FIELD(values); }
     static void read(const json& j, region::TerrainDesc& out) {
         FIELD(terrain_types); FIELD(extra_a); FIELD(extra_b); FIELD(pair_list_a); FIELD(pair_list_b);
-            FIELD(pair_list_c); FIELD(entry_list);
+        FIELD(pair_list_c); FIELD(entry_list);
     }
     static void read(const json& j, region::RegionMisc& out) { FIELD(values); }
     static void read(const json& j, game_time::TimeOfDay& out) { FIELD(word); FIELD(flag); FIELD(name); }
     static void read(const json& j, game_time::Season& out) { FIELD(word); FIELD(name); }
     static void read(const json& j, game_time::GameTime& out) {
         FIELD(time_value); FIELD(word_a); FIELD(word_b); FIELD(word_c); FIELD(name); FIELD(times_of_day);
-            FIELD(name_list); FIELD(seasons);
+        FIELD(name_list); FIELD(seasons);
     }
     static void read(const json& j, region::Region& out) {
         ID_FIELD(id); FIELD(header_a); FIELD(header_b); FIELD(name); FIELD(land_params); FIELD(land_heights);
-            FIELD(game_time); FIELD(part_flags); FIELD(sky_desc); FIELD(sound_desc); FIELD(scene_desc);
-            FIELD(terrain_desc); FIELD(region_misc);
+        FIELD(game_time); FIELD(part_flags); FIELD(sky_desc); FIELD(sound_desc); FIELD(scene_desc);
+        FIELD(terrain_desc); FIELD(region_misc);
     }
 
     static void read(const json& j, landblock::CellLandblock& out) {
@@ -246,17 +248,19 @@ struct FromJson {
 
     static void read(const json& j, object_desc::ObjectDesc& out) {
         ID_FIELD(obj_id); FIELD(frame); FIELD(frequency); FIELD(displace_x); FIELD(displace_y); FIELD(min_scale);
-            FIELD(max_scale); FIELD(max_rotation); FIELD(min_slope); FIELD(max_slope); FIELD(param_a);
-            FIELD(param_b); FIELD(skip_marker);
+        FIELD(max_scale); FIELD(max_rotation); FIELD(min_slope); FIELD(max_slope); FIELD(param_a);
+        FIELD(param_b); FIELD(skip_marker);
     }
     static void read(const json& j, scene::Scene& out) { ID_FIELD(id); FIELD(objects); }
 
     static void read(const json& j, graphics::Vec2Duv& out) { FIELD(u); FIELD(v); }
-    static void read(const json& j, graphics::SWVertex& out) { FIELD(num_uvs); FIELD(origin); FIELD(normal); FIELD(uvs); }
+    static void read(const json& j, graphics::SWVertex& out) {
+        FIELD(num_uvs); FIELD(origin); FIELD(normal); FIELD(uvs);
+    }
     static void read(const json& j, graphics::CVertexArray& out) { FIELD(vertex_type); FIELD(vertices); }
     static void read(const json& j, graphics::Polygon& out) {
         FIELD(num_vertices); FIELD(flags); FIELD(side_mode); FIELD(pos_surface); FIELD(neg_surface);
-            FIELD(vertex_ids); FIELD(pos_uv_indices); FIELD(neg_uv_indices);
+        FIELD(vertex_ids); FIELD(pos_uv_indices); FIELD(neg_uv_indices);
     }
     static void read(const json& j, physics::PortalPoly& out) { FIELD(portal_index); FIELD(poly_id); }
     static void read(const json& j, physics::BspLeaf& out) {
@@ -294,7 +298,7 @@ struct FromJson {
     }
     static void read(const json& j, gfx_obj::GfxObj& out) {
         ID_FIELD(id); FIELD(flags); ID_FIELD(surfaces); FIELD(vertex_array); FIELD(physics_polygons);
-            FIELD(physics_bsp); FIELD(sort_center); FIELD(polygons); FIELD(drawing_bsp); ID_FIELD(degrade_id);
+        FIELD(physics_bsp); FIELD(sort_center); FIELD(polygons); FIELD(drawing_bsp); ID_FIELD(degrade_id);
     }
 
     static void read(const json& j, setup_model::CylSphere& out) { FIELD(origin); FIELD(radius); FIELD(height); }
@@ -309,10 +313,10 @@ struct FromJson {
     static void read(const json& j, setup_model::PlacementType& out) { FIELD(frames); FIELD(hooks); }
     static void read(const json& j, setup_model::SetupModel& out) {
         ID_FIELD(id); FIELD(flags); FIELD(num_parts); ID_FIELD(parts); FIELD(parent_indices); FIELD(default_scales);
-            FIELD(locations_a); FIELD(locations_b); FIELD(placements); FIELD(cyl_spheres); FIELD(spheres);
-            FIELD(scalar_a); FIELD(scalar_b); FIELD(scalar_c); FIELD(scalar_d); FIELD(sphere_a); FIELD(sphere_b);
-            FIELD(lights); ID_FIELD(linked_id_a); ID_FIELD(linked_id_b); ID_FIELD(linked_id_c);
-            ID_FIELD(linked_id_d); ID_FIELD(linked_id_e);
+        FIELD(locations_a); FIELD(locations_b); FIELD(placements); FIELD(cyl_spheres); FIELD(spheres);
+        FIELD(scalar_a); FIELD(scalar_b); FIELD(scalar_c); FIELD(scalar_d); FIELD(sphere_a); FIELD(sphere_b);
+        FIELD(lights); ID_FIELD(linked_id_a); ID_FIELD(linked_id_b); ID_FIELD(linked_id_c);
+        ID_FIELD(linked_id_d); ID_FIELD(linked_id_e);
     }
 };
 
@@ -324,7 +328,9 @@ struct FromJson {
 template <typename Record>
 quillmere_dat::utils::ReadResult<Record> decode(const quillmere_dat::DatDatabase& archive, std::uint32_t id) {
     const auto bytes = archive.get_file(id);
-    if (!bytes) return std::unexpected(quillmere_dat::error::ReadError::check("not read: " + bytes.error().display(), 0));
+    if (!bytes) {
+        return std::unexpected(quillmere_dat::error::ReadError::check("not read: " + bytes.error().display(), 0));
+    }
     quillmere_dat::utils::ByteReader reader(*bytes);
     return Record::unpack(reader);
 }
@@ -623,7 +629,8 @@ TEST(DumpTool, UsageErrorsAndFailuresFollowTheConventions) {
 
     const Outcome help = dat("dump --help");
     EXPECT_EQ(help.status, 0);
-    for (const char* text : {"ARCHIVE", "ID", "--type KIND", "region", "terrain", "objects", "gfxobj", "setup", "scene"}) {
+    for (const char* text :
+         {"ARCHIVE", "ID", "--type KIND", "region", "terrain", "objects", "gfxobj", "setup", "scene"}) {
         EXPECT_NE(help.stdout_text.find(text), std::string::npos) << text;
     }
 }
