@@ -1,6 +1,7 @@
 // quillmere-dat: looks inside an archive from the command line.
 
 #include "archive_commands.hpp"
+#include "dump_command.hpp"
 #include "extract_command.hpp"
 #include "id_selection.hpp"
 #include "tool_output.hpp"
@@ -79,7 +80,11 @@ int main(int argc, char** argv) {
         "verify", "Reads every file and decompresses every compressed one; exit 0 when sound, 1 when damaged");
     verify->add_option("ARCHIVE", archive, "The archive")->required();
 
+    DumpCommand dump;
+    add_dump_command(app, dump);
+
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
+    if (dump.command->parsed()) return run_dump_command(app, dump);
 
     IdSelection selection;
     if (!ids.empty()) {

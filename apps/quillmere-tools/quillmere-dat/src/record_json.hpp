@@ -1,0 +1,36 @@
+#pragma once
+
+#include <quillmere/dat/file_type/gfx_obj.hpp>
+#include <quillmere/dat/file_type/region.hpp>
+#include <quillmere/dat/file_type/scene.hpp>
+#include <quillmere/dat/file_type/setup_model.hpp>
+#include <quillmere/dat/landblock/cell_landblock.hpp>
+#include <quillmere/dat/landblock/landblock_info.hpp>
+
+#include <string>
+
+// A decoded record as JSON text (see json_text.hpp for the layout and the
+// numbers): one object whose members are the record's fields, named and
+// ordered as in its struct, nested records as objects, lists as arrays.
+//
+// - File ids (the records' own ids, model, part, surface, scene, degrade and
+//   linked ids) are strings "0x{id:08X}"; every other integer is a number.
+// - Floats and doubles read back to the same bits; NaN and infinities are
+//   strings with their bits, "nan 0x7FC00000" (json_number).
+// - A map is an object keyed by its decimal keys, in key order.
+// - An optional field that is absent is null.
+// - Raw bytes (a hook's payload) are a string of upper-case hexadecimal
+//   digit pairs.
+// - A tree node names its kind in "node": "leaf", "internal" or "portal";
+//   an internal node's `node_type` is its four tag characters as a string,
+//   each byte as the code point of the same value.
+namespace quillmere_dat_tool {
+
+std::string record_json(const quillmere_dat::file_type::region::Region& region);
+std::string record_json(const quillmere_dat::landblock::CellLandblock& terrain);
+std::string record_json(const quillmere_dat::landblock::LandblockInfo& objects);
+std::string record_json(const quillmere_dat::file_type::gfx_obj::GfxObj& object);
+std::string record_json(const quillmere_dat::file_type::setup_model::SetupModel& setup);
+std::string record_json(const quillmere_dat::file_type::scene::Scene& scene);
+
+}  // namespace quillmere_dat_tool

@@ -1,0 +1,729 @@
+// quillmere-dat dump, run as a child process on worlds made by the world
+// generator. Each record's JSON is read back into a record of its kind (a
+// missing field fails the read) and packed: the bytes must equal those of
+// the record decoded here, so every value, every float's bits included, came
+// through. Also: the kind each id gives, the usage errors, the decoder's
+// report for a damaged record, and the text of the numbers.
+
+#include "json_text.hpp"
+
+#include <quillmere/dat/dat_database.hpp>
+#include <quillmere/dat/file_ids.hpp>
+#include <quillmere/dat/file_type/gfx_obj.hpp>
+#include <quillmere/dat/file_type/region.hpp>
+#include <quillmere/dat/file_type/scene.hpp>
+#include <quillmere/dat/file_type/setup_model.hpp>
+#include <quillmere/dat/landblock/cell_landblock.hpp>
+#include <quillmere/dat/landblock/landblock_info.hpp>
+#include <quillmere/dat/utils/byte_reader.hpp>
+#include <quillmere/test_support/test_world.hpp>
+#include <quillmere/tool_support/command_line.hpp>
+#include <quillmere/world/context_error.hpp>
+#include <quillmere/worldgen/model_content.hpp>
+#include <quillmere/worldgen/world_content.hpp>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace fs = std::filesystem;
+using test_world::Outcome;
+using test_world::quote;
+
+namespace {
+
+namespace math = quillmere_common::math;
+namespace graphics = quillmere_dat::graphics;
+namespace physics = quillmere_dat::physics;
+namespace landblock = quillmere_dat::landblock;
+namespace region = quillmere_dat::file_type::region;
+namespace game_time = quillmere_dat::file_type::game_time;
+namespace object_desc = quillmere_dat::file_type::object_desc;
+namespace scene = quillmere_dat::file_type::scene;
+namespace gfx_obj = quillmere_dat::file_type::gfx_obj;
+namespace setup_model = quillmere_dat::file_type::setup_model;
+using nlohmann::json;
+using quillmere_worldgen::WorldBuilder;
+
+const std::string hint = "Run 'quillmere-dat --help' for the options.\n";
+
+Outcome dat(const std::string& arguments) {
+    return test_world::run_command(quote(QUILLMERE_DAT_EXE) + " " + arguments);
+}
+
+std::string hex_id(std::uint32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", id);
+    return text;
+}
+
+// ---- Reading dump's JSON back into records ----------------------------
+
+// A float or double as dump writes it: a number, read as a double and
+// narrowed for a float, or one of the strings for infinities and NaN.
+template <typename Float, typename Bits>
+Float float_from(const json& j) {
+    if (j.is_string()) {
+        // "{nan|-nan|inf|-inf} 0x{bits}"
+        const auto text = j.get<std::string>();
+        const auto blank = text.find(' ');
+        EXPECT_TRUE(blank != std::string::npos && text.substr(blank + 1, 2) == "0x" &&
+                    text.size() == blank + 3 + 2 * sizeof(Bits))
+            << text;
+        const auto value = std::bit_cast<Float>(static_cast<Bits>(std::stoull(text.substr(blank + 3), nullptr, 16)));
+        EXPECT_FALSE(std::isfinite(value)) << text;
+        EXPECT_EQ(text.substr(0, blank), std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan")
+                                                           : (value < 0 ? "-inf" : "inf"));
+        return value;
+    }
+    // A '.' or an exponent on every one, so no reader takes it for an integer.
+    EXPECT_TRUE(j.is_number_float()) << j;
+    return static_cast<Float>(j.get<double>());
+}
+
+#define FIELD(name) read(j.at(#name), out.name)
+#define ID_FIELD(name) read_id(j.at(#name), out.name)
+
+// One overload per record, all members of one class so that the list
+// helpers find every record's overload.
+struct FromJson {
+    template <typename T>
+        requires std::is_integral_v<T>
+    static void read(const json& j, T& out) {
+        if constexpr (std::is_same_v<T, bool>) {
+            out = j.get<bool>();
+        } else {
+            EXPECT_TRUE(j.is_number_integer()) << j;
+            out = j.get<T>();
+        }
+    }
+    static void read(const json& j, float& out) { out = float_from<float, std::uint32_t>(j); }
+    static void read(const json& j, double& out) { out = float_from<double, std::uint64_t>(j); }
+    static void read(const json& j, std::string& out) { out = j.get<std::string>(); }
+
+    template <typename T>
+    static void read(const json& j, std::vector<T>& out) {
+        out.clear();
+        for (const json& element : j) {
+            T value{};
+            read(element, value);
+            out.push_back(std::move(value));
+        }
+    }
+    template <typename T, std::size_t N>
+    static void read(const json& j, std::array<T, N>& out) {
+        EXPECT_EQ(j.size(), N);
+        for (std::size_t i = 0; i < N && i < j.size(); ++i) read(j[i], out[i]);
+    }
+    // Keys are the map's keys in decimal.
+    template <typename K, typename T>
+    static void read(const json& j, std::map<K, T>& out) {
+        out.clear();
+        for (const auto& [key, element] : j.items()) {
+            T value{};
+            read(element, value);
+            out.emplace(static_cast<K>(std::stoull(key)), std::move(value));
+        }
+    }
+    template <typename T>
+    static void read(const json& j, std::optional<T>& out) {
+        out.reset();
+        if (j.is_null()) return;
+        T value{};
+        read(j, value);
+        out = std::move(value);
+    }
+
+    // "0x{id:08X}"
+    static void read_id(const json& j, std::uint32_t& out) {
+        const auto text = j.get<std::string>();
+        EXPECT_TRUE(text.size() == 10 && text.starts_with("0x")) << text;
+        out = static_cast<std::uint32_t>(std::stoul(text.substr(2), nullptr, 16));
+        EXPECT_EQ(text, hex_id(out));
+    }
+    static void read_id(const json& j, std::vector<std::uint32_t>& out) {
+        out.clear();
+        for (const json& element : j) read_id(element, out.emplace_back());
+    }
+    static void read_id(const json& j, std::optional<std::uint32_t>& out) {
+        out.reset();
+        if (!j.is_null()) read_id(j, out.emplace());
+    }
+
+    // Upper-case hexadecimal digit pairs.
+    static void read_hex(const json& j, std::vector<std::uint8_t>& out) {
+        const auto text = j.get<std::string>();
+        out.clear();
+        for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+            out.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+        }
+        EXPECT_EQ(text.size() % 2, 0U);
+    }
+
+    // Four code points below 0x100 as UTF-8, one per tag byte.
+    static std::array<char, 4> tag_from(const json& j) {
+        const auto text = j.get<std::string>();
+        std::vector<char> bytes;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            if (lead < 0x80) {
+                bytes.push_back(static_cast<char>(lead));
+            } else {
+                EXPECT_EQ(lead & 0xE0U, 0xC0U) << text;
+                const auto next = static_cast<unsigned char>(text.at(++i));
+                bytes.push_back(static_cast<char>((lead & 0x1FU) << 6 | (next & 0x3FU)));
+            }
+        }
+        EXPECT_EQ(bytes.size(), 4U) << text;
+        std::array<char, 4> tag{};
+        for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i) tag[i] = bytes[i];
+        return tag;
+    }
+
+    static void read(const json& j, math::Vector3& out) { FIELD(x); FIELD(y); FIELD(z); }
+    static void read(const json& j, math::Quaternion& out) { FIELD(w); FIELD(x); FIELD(y); FIELD(z); }
+    static void read(const json& j, math::Plane& out) { FIELD(normal); FIELD(d); }
+    static void read(const json& j, math::Sphere& out) { FIELD(center); FIELD(radius); }
+    static void read(const json& j, graphics::Frame& out) { FIELD(origin); FIELD(orientation); }
+
+    static void read(const json& j, region::SkyItem& out) { FIELD(values); }
+    static void read(const json& j, region::SkyTimeItem& out) { FIELD(values); }
+    static void read(const json& j, region::SkyTimeOfDay& out) { FIELD(values); FIELD(time_items); }
+    static void read(const json& j, region::DayGroup& out) {
+        FIELD(group_word); FIELD(name); FIELD(sky_items); FIELD(sky_times);
+    }
+    static void read(const json& j, region::SkyDesc& out) { FIELD(value_a); FIELD(value_b); FIELD(day_groups); }
+    static void read(const json& j, region::AmbientEntry& out) { FIELD(values); }
+    static void read(const json& j, region::AmbientSTBDesc& out) { FIELD(stb_word); FIELD(entries); }
+    static void read(const json& j, region::SoundDesc& out) { FIELD(stb_descs); }
+    static void read(const json& j, region::SceneType& out) { FIELD(type_word); ID_FIELD(scenes); }
+    static void read(const json& j, region::SceneDesc& out) { FIELD(scene_types); }
+    static void read(const json& j, region::TerrainType& out) { FIELD(name); FIELD(type_word); FIELD(scene_types); }
+    static void read(const json& j, region::PairEntry& out) { FIELD(first); FIELD(second); }
+    static void read(const json& j, region::KeyedEntry& out) { FIELD(key); FIELD(values); }
+    static void read(const json& j, region::TerrainDesc& out) {
+        FIELD(terrain_types); FIELD(extra_a); FIELD(extra_b); FIELD(pair_list_a); FIELD(pair_list_b);
+        FIELD(pair_list_c); FIELD(entry_list);
+    }
+    static void read(const json& j, region::RegionMisc& out) { FIELD(values); }
+    static void read(const json& j, game_time::TimeOfDay& out) { FIELD(word); FIELD(flag); FIELD(name); }
+    static void read(const json& j, game_time::Season& out) { FIELD(word); FIELD(name); }
+    static void read(const json& j, game_time::GameTime& out) {
+        FIELD(time_value); FIELD(word_a); FIELD(word_b); FIELD(word_c); FIELD(name); FIELD(times_of_day);
+        FIELD(name_list); FIELD(seasons);
+    }
+    static void read(const json& j, region::Region& out) {
+        ID_FIELD(id); FIELD(header_a); FIELD(header_b); FIELD(name); FIELD(land_params); FIELD(land_heights);
+        FIELD(game_time); FIELD(part_flags); FIELD(sky_desc); FIELD(sound_desc); FIELD(scene_desc);
+        FIELD(terrain_desc); FIELD(region_misc);
+    }
+
+    static void read(const json& j, landblock::CellLandblock& out) {
+        ID_FIELD(id); FIELD(has_objects); FIELD(terrain); FIELD(height);
+    }
+    static void read(const json& j, landblock::Stab& out) { ID_FIELD(id); FIELD(frame); }
+    static void read(const json& j, landblock::PortalInternal& out) {
+        FIELD(flags); FIELD(other_cell_id); FIELD(other_portal_id); FIELD(stab_list);
+    }
+    static void read(const json& j, landblock::BuildInfo& out) {
+        ID_FIELD(model_id); FIELD(frame); FIELD(num_leaves); FIELD(portals);
+    }
+    static void read(const json& j, landblock::RestrictionTable& out) { FIELD(tables); }
+    static void read(const json& j, landblock::LandblockInfo& out) {
+        ID_FIELD(id); FIELD(num_cells); FIELD(objects); FIELD(pack_mask); FIELD(buildings); FIELD(restriction_tables);
+    }
+
+    static void read(const json& j, object_desc::ObjectDesc& out) {
+        ID_FIELD(obj_id); FIELD(frame); FIELD(frequency); FIELD(displace_x); FIELD(displace_y); FIELD(min_scale);
+        FIELD(max_scale); FIELD(max_rotation); FIELD(min_slope); FIELD(max_slope); FIELD(param_a);
+        FIELD(param_b); FIELD(skip_marker);
+    }
+    static void read(const json& j, scene::Scene& out) { ID_FIELD(id); FIELD(objects); }
+
+    static void read(const json& j, graphics::Vec2Duv& out) { FIELD(u); FIELD(v); }
+    static void read(const json& j, graphics::SWVertex& out) {
+        FIELD(num_uvs); FIELD(origin); FIELD(normal); FIELD(uvs);
+    }
+    static void read(const json& j, graphics::CVertexArray& out) { FIELD(vertex_type); FIELD(vertices); }
+    static void read(const json& j, graphics::Polygon& out) {
+        FIELD(num_vertices); FIELD(flags); FIELD(side_mode); FIELD(pos_surface); FIELD(neg_surface);
+        FIELD(vertex_ids); FIELD(pos_uv_indices); FIELD(neg_uv_indices);
+    }
+    static void read(const json& j, physics::PortalPoly& out) { FIELD(portal_index); FIELD(poly_id); }
+    static void read(const json& j, physics::BspLeaf& out) {
+        FIELD(leaf_index); FIELD(solid); FIELD(sphere); FIELD(poly_ids);
+    }
+    static void read(const json& j, physics::InternalNode& out) {
+        out.node_type = tag_from(j.at("node_type"));
+        FIELD(plane); FIELD(pos_child); FIELD(neg_child); FIELD(sphere); FIELD(poly_ids);
+    }
+    static void read(const json& j, physics::BspPortal& out) {
+        FIELD(plane); FIELD(pos_child); FIELD(neg_child); FIELD(sphere); FIELD(poly_ids); FIELD(portals);
+    }
+    static void read(const json& j, std::unique_ptr<physics::BspNode>& out) {
+        out.reset();
+        if (j.is_null()) return;
+        out = std::make_unique<physics::BspNode>();
+        read(j, *out);
+    }
+    static void read(const json& j, physics::BspNode& out) {
+        const auto node = j.at("node").get<std::string>();
+        if (node == "leaf") {
+            physics::BspLeaf leaf;
+            read(j, leaf);
+            out = physics::BspNode(std::move(leaf));
+        } else if (node == "internal") {
+            physics::InternalNode internal;
+            read(j, internal);
+            out = physics::BspNode(std::move(internal));
+        } else {
+            EXPECT_EQ(node, "portal");
+            physics::BspPortal portal;
+            read(j, portal);
+            out = physics::BspNode(std::move(portal));
+        }
+    }
+    static void read(const json& j, gfx_obj::GfxObj& out) {
+        ID_FIELD(id); FIELD(flags); ID_FIELD(surfaces); FIELD(vertex_array); FIELD(physics_polygons);
+        FIELD(physics_bsp); FIELD(sort_center); FIELD(polygons); FIELD(drawing_bsp); ID_FIELD(degrade_id);
+    }
+
+    static void read(const json& j, setup_model::CylSphere& out) { FIELD(origin); FIELD(radius); FIELD(height); }
+    static void read(const json& j, setup_model::LightInfo& out) {
+        FIELD(viewer_space_location); FIELD(color); FIELD(intensity); FIELD(falloff); FIELD(cone_angle);
+    }
+    static void read(const json& j, setup_model::LocationType& out) { FIELD(part_id); FIELD(frame); }
+    static void read(const json& j, setup_model::AnimationHook& out) {
+        FIELD(hook_type); FIELD(hook_param);
+        read_hex(j.at("payload"), out.payload);
+    }
+    static void read(const json& j, setup_model::PlacementType& out) { FIELD(frames); FIELD(hooks); }
+    static void read(const json& j, setup_model::SetupModel& out) {
+        ID_FIELD(id); FIELD(flags); FIELD(num_parts); ID_FIELD(parts); FIELD(parent_indices); FIELD(default_scales);
+        FIELD(locations_a); FIELD(locations_b); FIELD(placements); FIELD(cyl_spheres); FIELD(spheres);
+        FIELD(scalar_a); FIELD(scalar_b); FIELD(scalar_c); FIELD(scalar_d); FIELD(sphere_a); FIELD(sphere_b);
+        FIELD(lights); ID_FIELD(linked_id_a); ID_FIELD(linked_id_b); ID_FIELD(linked_id_c);
+        ID_FIELD(linked_id_d); ID_FIELD(linked_id_e);
+    }
+};
+
+#undef FIELD
+#undef ID_FIELD
+
+// ---- Running dump on a record -----------------------------------------
+
+template <typename Record>
+quillmere_dat::utils::ReadResult<Record> decode(const quillmere_dat::DatDatabase& archive, std::uint32_t id) {
+    const auto bytes = archive.get_file(id);
+    if (!bytes) {
+        return std::unexpected(quillmere_dat::error::ReadError::check("not read: " + bytes.error().display(), 0));
+    }
+    quillmere_dat::utils::ByteReader reader(*bytes);
+    return Record::unpack(reader);
+}
+
+// Dumps file `id` (with `options`) and checks the outcome against the record
+// decoded here: its JSON reads back into the same record, bit for bit, or,
+// when it does not decode, the tool reports the decoder's error and exits 1.
+// Whether it decoded.
+template <typename Record>
+bool expect_dump(const fs::path& path, const quillmere_dat::DatDatabase& archive, std::uint32_t id,
+                 const char* record_name, const std::string& options = "") {
+    const std::string what = path.filename().string() + " " + hex_id(id) + options;
+    const Outcome dumped = dat("dump " + quote(path.string()) + " " + hex_id(id) + options);
+    const auto decoded = decode<Record>(archive, id);
+    if (!decoded) {
+        const auto report = quillmere_world::ContextError::wrap(
+            std::string("decode ") + record_name + " " + hex_id(id) + " in " + path.string(), decoded.error());
+        EXPECT_EQ(dumped.status, 1) << what;
+        EXPECT_EQ(dumped.stdout_text, "") << what;
+        EXPECT_EQ(dumped.stderr_text, quillmere_tool_support::without_ansi_escapes(report.report())) << what;
+        return false;
+    }
+    EXPECT_EQ(dumped.status, 0) << what << dumped.stderr_text;
+    EXPECT_EQ(dumped.stderr_text, "") << what;
+    Record read_back{};
+    try {
+        FromJson::read(json::parse(dumped.stdout_text), read_back);
+    } catch (const json::exception& error) {
+        ADD_FAILURE() << what << ": " << error.what() << "\n" << dumped.stdout_text.substr(0, 2000);
+        return true;
+    }
+    EXPECT_EQ(WorldBuilder::pack(read_back), WorldBuilder::pack(*decoded)) << what;
+    // Counts as read are not packed; == compares them too, but no NaN.
+    if (dumped.stdout_text.find("nan 0x") == std::string::npos) {
+        EXPECT_TRUE(read_back == *decoded) << what;
+    }
+    return true;
+}
+
+std::set<std::uint32_t> listed_scenes(const quillmere_dat::DatDatabase& portal) {
+    std::set<std::uint32_t> scenes;
+    const auto region = decode<region::Region>(portal, quillmere_dat::file_ids::region);
+    EXPECT_TRUE(region.has_value());
+    if (region && region->scene_desc) {
+        for (const auto& type : region->scene_desc->scene_types) scenes.insert(type.scenes.begin(), type.scenes.end());
+    }
+    return scenes;
+}
+
+std::string no_kind_error(std::uint32_t id, const fs::path& path) {
+    return "Error: no kind of record follows from " + hex_id(id) + " in " + path.string() +
+           ": name one with --type (region, terrain, objects, gfxobj, setup, scene)\n" + hint;
+}
+
+// ---- A world of awkward values ----------------------------------------
+
+// Floats whose text is easy to get wrong: zeros of both signs, the smallest
+// and largest of each range, values with 9 significant digits, the one float
+// whose shortest text read as a double narrows to its neighbour, and
+// non-finite values with sign and payload bits.
+const std::vector<std::uint32_t> awkward_float_bits = {
+    0x00000000, 0x80000000, 0x00000001, 0x80000001, 0x00400001, 0x007FFFFF, 0x00800000, 0x7F7FFFFF,
+    0xFF7FFFFF, 0x3DCCCCCD, 0x3EAAAAAB, 0x4B800001, 0x4CEB79A3, 0x60AD78EC, 0x15AE43FD, 0x95AE43FD,
+    0x3F800001, 0x7F800000, 0xFF800000, 0x7FC00000, 0xFFC12345, 0x7F800001,
+};
+
+class Awkward {
+public:
+    float next() { return std::bit_cast<float>(awkward_float_bits[i_++ % awkward_float_bits.size()]); }
+    void fill(math::Vector3& v) { v = {next(), next(), next()}; }
+    void fill(graphics::Frame& f) {
+        fill(f.origin);
+        f.orientation = {next(), next(), next(), next()};
+    }
+
+private:
+    std::size_t i_ = 0;
+};
+
+constexpr std::uint32_t listed_scene = 0x12000001;
+constexpr std::uint32_t unlisted_scene = 0x12000002;
+constexpr std::uint32_t kindless = 0x05000001;  // in the portal archive; no kind follows from it
+constexpr std::uint16_t model_landblock = 0x0100;  // its two records' ids start with 0x01, as models' do
+constexpr std::uint32_t terrain_id = quillmere_dat::file_ids::landblock_terrain(model_landblock);
+constexpr std::uint32_t objects_id = quillmere_dat::file_ids::landblock_objects(model_landblock);
+constexpr std::uint32_t model_id = terrain_id;  // a graphics object in the portal archive
+constexpr std::uint32_t setup_id = 0x02000001;
+constexpr std::uint32_t deep_model_id = 0x01000DEE;  // a tree as deep as the reader takes
+
+struct AwkwardWorld {
+    fs::path portal;
+    fs::path cell;
+};
+
+const AwkwardWorld& awkward_world() {
+    static const AwkwardWorld world = [] {
+        quillmere_worldgen::WorldShape shape;
+        shape.landblocks = {model_landblock};
+        quillmere_worldgen::Random random(7);
+        Awkward awkward;
+        WorldBuilder builder;
+
+        auto r = quillmere_worldgen::make_region(shape, random);
+        for (std::size_t i = 0; i < awkward_float_bits.size(); ++i) r.land_heights[i] = awkward.next();
+        // The region's three doubles: a NaN with its sign and payload,
+        // negative zero and the smallest subnormal.
+        r.game_time.time_value = std::bit_cast<double>(std::uint64_t{0xFFF8000000000001});
+        EXPECT_TRUE(r.sky_desc.has_value());
+        if (r.sky_desc) {
+            r.sky_desc->value_a = -0.0;
+            r.sky_desc->value_b = std::numeric_limits<double>::denorm_min();
+        }
+        r.scene_desc = region::SceneDesc{{region::SceneType{3, {listed_scene}}}};
+        builder.add_portal(quillmere_dat::file_ids::region, r, true);
+
+        for (const std::uint32_t id : {listed_scene, unlisted_scene}) {
+            auto s = quillmere_worldgen::make_scene(id, random, shape);
+            for (auto& object : s.objects) {
+                awkward.fill(object.frame);
+                for (float* value : {&object.frequency, &object.displace_x, &object.displace_y, &object.min_scale,
+                                     &object.max_scale, &object.max_rotation, &object.min_slope, &object.max_slope}) {
+                    *value = awkward.next();
+                }
+            }
+            builder.add_portal(id, s);
+        }
+
+        auto model = quillmere_worldgen::make_graphics_object(model_id, 2.0F, random);
+        for (auto& [vertex_id, vertex] : model.vertex_array.vertices) {
+            awkward.fill(vertex.origin);
+            for (auto& uv : vertex.uvs) uv = {awkward.next(), awkward.next()};
+        }
+        awkward.fill(model.sort_center);
+        // A drawing tree of one childless node whose tag is no known one,
+        // bytes above 0x7F and a control character included.
+        physics::InternalNode odd;
+        odd.node_type = {'\xC3', 'q', '\x01', '\xFF'};
+        odd.plane = {{awkward.next(), awkward.next(), awkward.next()}, awkward.next()};
+        odd.sphere = math::Sphere{{awkward.next(), awkward.next(), awkward.next()}, awkward.next()};
+        odd.poly_ids = {4, 5};
+        model.flags |= gfx_obj::GfxObj::has_drawing;
+        model.drawing_bsp = physics::BspNode(std::move(odd));
+        builder.add_portal(model_id, model);
+
+        // A physics tree of max_bsp_depth levels: BPnn nodes, each with a
+        // positive child only, down to one leaf.
+        physics::BspNode deep = physics::BspLeaf{7, 1, math::Sphere{{0.0F, 0.0F, 0.0F}, awkward.next()}, {1}};
+        for (std::size_t level = 1; level < physics::max_bsp_depth; ++level) {
+            physics::InternalNode split;
+            split.node_type = physics::InternalNode::node_type_of(0x42506E6E /* BPnn */);
+            split.plane = {{0.0F, 0.0F, 1.0F}, static_cast<float>(level)};
+            split.sphere = math::Sphere{};
+            split.pos_child = std::make_unique<physics::BspNode>(std::move(deep));
+            deep = physics::BspNode(std::move(split));
+        }
+        const std::vector<math::Vector3> corners = {{0.0F, 0.0F, 0.0F}, {1.0F, 0.0F, 0.0F}, {0.0F, 1.0F, 0.0F}};
+        auto deep_model = quillmere_worldgen::make_outline_object(deep_model_id, corners);
+        deep_model.flags |= gfx_obj::GfxObj::has_physics;
+        deep_model.physics_bsp = std::move(deep);
+        builder.add_portal(deep_model_id, deep_model);
+
+        auto setup = quillmere_worldgen::make_setup(setup_id, {model_id, model_id}, random);
+        for (auto& cylinder : setup.cyl_spheres) {
+            cylinder.radius = awkward.next();
+            cylinder.height = awkward.next();
+        }
+        for (auto& [key, light] : setup.lights) {
+            awkward.fill(light.viewer_space_location);
+            light.cone_angle = awkward.next();
+        }
+        builder.add_portal(setup_id, setup, true);
+        builder.add_portal_bytes(kindless, {1, 2, 3});
+
+        builder.add_cell(terrain_id, quillmere_worldgen::make_terrain(model_landblock, 7, shape));
+        auto objects = quillmere_worldgen::make_landblock_objects(model_landblock, random, shape);
+        objects.objects.push_back(landblock::Stab{0x01001001, {}});
+        for (auto& stab : objects.objects) awkward.fill(stab.frame);
+        for (auto& building : objects.buildings) awkward.fill(building.frame);
+        objects.pack_mask |= landblock::pack_mask_restrictions;
+        objects.restriction_tables = landblock::RestrictionTable{{{1, 2}, {0xFFFFFFFF, 3}}};
+        builder.add_cell(objects_id, objects, true);
+
+        const fs::path folder = test_world::scratch() / "dump-awkward";
+        fs::create_directories(folder);
+        EXPECT_TRUE(builder.write(folder).has_value());
+        return AwkwardWorld{folder / quillmere_worldgen::portal_file_name, folder / quillmere_worldgen::cell_file_name};
+    }();
+    return world;
+}
+
+}  // namespace
+
+// Every file of both archives of the demo world, by the kind its id gives:
+// the scenes the region does not list need --type and are a usage error
+// without it, and the three damaged records (a scene, a terrain and an
+// objects record cut short) fail with the decoder's report.
+TEST(DumpTool, EveryRecordOfTheDemoWorldReadsBackBitForBit) {
+    const auto& world = test_world::demo();
+    const auto portal = quillmere_dat::DatDatabase::open(world.portal);
+    const auto cell = quillmere_dat::DatDatabase::open(world.cell);
+    ASSERT_TRUE(portal.has_value() && cell.has_value());
+    const std::set<std::uint32_t> listed = listed_scenes(*portal);
+
+    std::map<std::string, int> decoded;
+    std::vector<std::string> damaged;
+    const auto count = [&](bool ok, const char* kind, std::uint32_t id) {
+        if (ok) ++decoded[kind];
+        else damaged.push_back(hex_id(id));
+    };
+    for (const auto& entry : portal->entries()) {
+        const std::uint32_t id = entry.id;
+        if (id == quillmere_dat::file_ids::region) {
+            count(expect_dump<region::Region>(world.portal, *portal, id, "Region"), "region", id);
+        } else if (quillmere_dat::file_ids::model_kind(id) == quillmere_dat::file_ids::graphics_object_kind) {
+            count(expect_dump<gfx_obj::GfxObj>(world.portal, *portal, id, "GfxObj"), "gfxobj", id);
+        } else if (quillmere_dat::file_ids::model_kind(id) == quillmere_dat::file_ids::setup_model_kind) {
+            count(expect_dump<setup_model::SetupModel>(world.portal, *portal, id, "SetupModel"), "setup", id);
+        } else if (listed.contains(id)) {
+            count(expect_dump<scene::Scene>(world.portal, *portal, id, "Scene"), "scene", id);
+        } else {
+            const Outcome refused = dat("dump " + quote(world.portal.string()) + " " + hex_id(id));
+            EXPECT_EQ(refused.status, 2) << hex_id(id);
+            EXPECT_EQ(refused.stderr_text, no_kind_error(id, world.portal));
+            count(expect_dump<scene::Scene>(world.portal, *portal, id, "Scene", " --type scene"), "unlisted scene", id);
+        }
+    }
+    for (const auto& entry : cell->entries()) {
+        if (quillmere_dat::file_ids::is_landblock_terrain(entry.id)) {
+            count(expect_dump<landblock::CellLandblock>(world.cell, *cell, entry.id, "CellLandblock"), "terrain",
+                  entry.id);
+        } else {
+            count(expect_dump<landblock::LandblockInfo>(world.cell, *cell, entry.id, "LandblockInfo"), "objects",
+                  entry.id);
+        }
+    }
+    EXPECT_EQ(damaged, (std::vector<std::string>{"0x12000FFE", "0xA7B2FFFF", "0xA8B3FFFE"}));
+    for (const char* kind : {"region", "gfxobj", "setup", "scene", "unlisted scene", "terrain", "objects"}) {
+        EXPECT_GT(decoded[kind], 0) << kind;
+    }
+}
+
+// Records full of awkward floats and doubles (NaN payloads, infinities,
+// negative zero, subnormals, the extremes), a tree tag that is not text, a
+// tree as deep as the reader takes, and ids that both a landblock and a
+// model could have.
+TEST(DumpTool, AwkwardValuesReadBackBitForBit) {
+    const auto& world = awkward_world();
+    const auto portal = quillmere_dat::DatDatabase::open(world.portal);
+    const auto cell = quillmere_dat::DatDatabase::open(world.cell);
+    ASSERT_TRUE(portal.has_value() && cell.has_value());
+    EXPECT_TRUE(expect_dump<region::Region>(world.portal, *portal, quillmere_dat::file_ids::region, "Region"));
+    EXPECT_TRUE(expect_dump<scene::Scene>(world.portal, *portal, listed_scene, "Scene"));
+    EXPECT_TRUE(expect_dump<scene::Scene>(world.portal, *portal, unlisted_scene, "Scene", " --type scene"));
+    // Only the portal archive holds the region: there 0x0100FFFF is a model,
+    // in the cell archive a landblock's terrain.
+    EXPECT_TRUE(expect_dump<gfx_obj::GfxObj>(world.portal, *portal, model_id, "GfxObj"));
+    EXPECT_TRUE(expect_dump<gfx_obj::GfxObj>(world.portal, *portal, deep_model_id, "GfxObj"));
+    EXPECT_TRUE(expect_dump<landblock::CellLandblock>(world.cell, *cell, terrain_id, "CellLandblock"));
+    EXPECT_TRUE(expect_dump<landblock::LandblockInfo>(world.cell, *cell, objects_id, "LandblockInfo"));
+    EXPECT_TRUE(expect_dump<setup_model::SetupModel>(world.portal, *portal, setup_id, "SetupModel"));
+    // --type wins over the kind the id gives.
+    EXPECT_FALSE(expect_dump<landblock::CellLandblock>(world.portal, *portal, kindless, "CellLandblock",
+                                                       " --type terrain"));
+
+    const std::string region = dat("dump " + quote(world.portal.string()) + " 0x13000000").stdout_text;
+    for (const char* text : {"\"-nan 0xFFC12345\"", "\"nan 0x7F800001\"", "\"-nan 0xFFF8000000000001\"",
+                             "\"-inf 0xFF800000\"", "-0.0,", "3.4028235e+38", "1e-45", "5e-324", "0.1,"}) {
+        EXPECT_NE(region.find(text), std::string::npos) << text;
+    }
+}
+
+TEST(DumpTool, UsageErrorsAndFailuresFollowTheConventions) {
+    const std::string portal = awkward_world().portal.string();
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"dump " + quote(portal), 2, "Error: ID is required\n" + hint},
+        {"dump " + quote(portal) + " 12", 2,
+         "Error: invalid id\n\nCaused by:\n    '12' is not a file id: expected 8 hexadecimal digits, e.g. "
+         "0x01000001\n" + hint},
+        {"dump " + quote(portal) + " 0x12000001 --type Scene", 2,
+         "Error: unknown kind 'Scene': expected one of region, terrain, objects, gfxobj, setup, scene\n" + hint},
+        {"dump " + quote(portal) + " 0x05000001", 2, no_kind_error(kindless, portal)},
+        {"dump " + quote(portal) + " 0x12000002", 2, no_kind_error(unlisted_scene, portal)},
+        {"dump " + quote(portal) + " 0x0BADF00D", 1, "Error: 0x0BADF00D is not in " + portal + "\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = dat(c.arguments);
+        EXPECT_EQ(outcome.status, c.status) << c.arguments;
+        EXPECT_EQ(outcome.stderr_text, c.error) << c.arguments;
+        EXPECT_EQ(outcome.stdout_text, "") << c.arguments;
+    }
+
+    const Outcome help = dat("dump --help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* text :
+         {"ARCHIVE", "ID", "--type KIND", "region", "terrain", "objects", "gfxobj", "setup", "scene"}) {
+        EXPECT_NE(help.stdout_text.find(text), std::string::npos) << text;
+    }
+}
+
+// The text of a float reads back to its bits both ways a reader may take:
+// as a float, or as a double then narrowed. It is the float's shortest text
+// but for 0x15AE43FD, whose shortest text would narrow to its neighbour.
+TEST(DumpJson, FloatsReadBackToTheirBitsAsFloatsAndAsDoubles) {
+    using quillmere_dat_tool::json_number;
+    using quillmere_dat_tool::json_text;
+    for (const std::uint32_t bits : awkward_float_bits) {
+        const float value = std::bit_cast<float>(bits);
+        const std::string text = json_text(json_number(value));
+        if (!std::isfinite(value)) continue;
+        char shortest[32];
+        const std::string shortest_text(shortest, std::to_chars(shortest, shortest + sizeof shortest, value).ptr);
+        if (bits != 0x15AE43FD && bits != 0x95AE43FD) {
+            std::string expected = shortest_text;
+            if (expected.find_first_of(".e") == std::string::npos) expected += ".0";
+            EXPECT_EQ(text, expected + "\n") << std::hex << bits;
+        } else {
+            EXPECT_NE(text, shortest_text + "\n");
+        }
+        float as_float = 0.0F;
+        double as_double = 0.0;
+        std::from_chars(text.data(), text.data() + text.size() - 1, as_float);
+        std::from_chars(text.data(), text.data() + text.size() - 1, as_double);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(as_float), bits) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(as_double)), bits) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(json::parse(text).get<double>())), bits) << text;
+    }
+    struct Case {
+        std::uint32_t bits;
+        std::string text;
+    };
+    for (const auto& [bits, text] : std::vector<Case>{{0x80000000, "-0.0"},
+                                                       {0x3F800000, "1.0"},
+                                                       {0x3DCCCCCD, "0.1"},
+                                                       {0x00000001, "1e-45"},
+                                                       {0x7F7FFFFF, "3.4028235e+38"},
+                                                       {0x4B800001, "16777218.0"},
+                                                       {0x7F800000, "\"inf 0x7F800000\""},
+                                                       {0xFF800000, "\"-inf 0xFF800000\""},
+                                                       {0x7FC00000, "\"nan 0x7FC00000\""},
+                                                       {0xFFC12345, "\"-nan 0xFFC12345\""}}) {
+        EXPECT_EQ(json_text(json_number(std::bit_cast<float>(bits))), text + "\n");
+    }
+    for (const auto& [bits, text] : std::vector<std::pair<std::uint64_t, std::string>>{
+             {0x8000000000000000, "-0.0"},
+             {0x3FB999999999999A, "0.1"},
+             {0x0000000000000001, "5e-324"},
+             {0x7FEFFFFFFFFFFFFF, "1.7976931348623157e+308"},
+             {0xFFF0000000000000, "\"-inf 0xFFF0000000000000\""},
+             {0xFFF8000000000001, "\"-nan 0xFFF8000000000001\""}}) {
+        EXPECT_EQ(json_text(json_number(std::bit_cast<double>(bits))), text + "\n");
+    }
+}
+
+TEST(DumpJson, ContainersOfScalarsStayOnOneLine) {
+    using quillmere_dat_tool::Json;
+    const Json value = quillmere_dat_tool::JsonObject()
+                           .add("ids", Json::array({1, 2}))
+                           .add("nested", Json::array({Json::object({{"a", "q\"\n"}}), Json::array()}))
+                           .add("empty", Json::object())
+                           .take();
+    EXPECT_EQ(quillmere_dat_tool::json_text(value),
+              "{\n"
+              "  \"ids\": [1, 2],\n"
+              "  \"nested\": [\n"
+              "    {\"a\": \"q\\\"\\n\"},\n"
+              "    []\n"
+              "  ],\n"
+              "  \"empty\": {}\n"
+              "}\n");
+}
+
+// Every float, both ways of reading it back. Minutes of work, so it runs
+// only when asked for: quillmere-dat-tool-tests --gtest_also_run_disabled_tests
+// --gtest_filter=DumpJson.DISABLED_EveryFloatReadsBackThroughItsText
+TEST(DumpJson, DISABLED_EveryFloatReadsBackThroughItsText) {
+    std::uint64_t wrong = 0;
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFU; ++bits) {
+        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        if (!std::isfinite(value)) continue;
+        const std::string text = quillmere_dat_tool::json_text(quillmere_dat_tool::json_number(value));
+        float as_float = 0.0F;
+        double as_double = 0.0;
+        std::from_chars(text.data(), text.data() + text.size() - 1, as_float);
+        std::from_chars(text.data(), text.data() + text.size() - 1, as_double);
+        if (std::bit_cast<std::uint32_t>(as_float) != bits ||
+            std::bit_cast<std::uint32_t>(static_cast<float>(as_double)) != bits) {
+            if (++wrong <= 10) ADD_FAILURE() << std::hex << bits << " " << text;
+        }
+    }
+    EXPECT_EQ(wrong, 0U);
+}
