@@ -3,12 +3,12 @@
 // the legend's models and colours, the terrain image, and the text that
 // writes it all.
 
-#include "map_data.hpp"
-#include "palette.hpp"
-#include "render_svg.hpp"
-#include "svg_elements.hpp"
-#include "svg_text.hpp"
-#include "terrain_image.hpp"
+#include <quillmere/scenery_map/map_data.hpp>
+#include <quillmere/scenery_map/palette.hpp>
+#include <quillmere/scenery_map/render_svg.hpp>
+#include <quillmere/test_support/svg_elements.hpp>
+#include <quillmere/scenery_map/svg_text.hpp>
+#include <quillmere/scenery_map/terrain_image.hpp>
 
 #include <quillmere/scenery_bake/height.hpp>
 #include <quillmere/test_support/test_world.hpp>
@@ -23,7 +23,7 @@
 #include <set>
 
 using quillmere_scenery_bake::ObjectFate;
-using namespace scenery_map;
+using namespace quillmere_scenery_map;
 using namespace svg_elements;
 
 namespace {

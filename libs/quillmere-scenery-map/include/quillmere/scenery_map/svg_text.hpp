@@ -5,7 +5,7 @@
 #include <string_view>
 
 // Small pieces for writing SVG text by hand.
-namespace scenery_map::svg {
+namespace quillmere_scenery_map::svg {
 
 // `text` with &, <, >, " and ' written as entities, for element content and
 // attribute values alike.
@@ -43,4 +43,4 @@ private:
 // `bytes` in base64 with padding, for a data: URI.
 [[nodiscard]] std::string base64(std::string_view bytes);
 
-}  // namespace scenery_map::svg
+}  // namespace quillmere_scenery_map::svg

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace scenery_map {
+namespace quillmere_scenery_map {
 
 // The largest PNG side drawn, in pixels (the image library's own limit).
 inline constexpr double largest_png_side = 32767;
@@ -17,4 +17,4 @@ inline constexpr double largest_png_side = 32767;
 // would be larger than largest_png_side on a side.
 [[nodiscard]] std::expected<std::string, quillmere_world::ContextError> render_png(std::string_view svg, double scale);
 
-}  // namespace scenery_map
+}  // namespace quillmere_scenery_map

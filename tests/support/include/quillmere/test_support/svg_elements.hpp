@@ -1,10 +1,9 @@
 #pragma once
 
-// Looking at a map's SVG as a browser's parser sees it: its elements, those
-// of a class, an element's tooltip, and the numbers of path data.
+// Looking at an SVG picture as a browser's parser sees it: its elements,
+// those of a class, an element's tooltip, and the numbers of path data.
 
-#include "render_svg.hpp"
-#include "xml_check.hpp"
+#include <quillmere/test_support/xml_check.hpp>
 
 #include <gtest/gtest.h>
 
@@ -17,9 +16,12 @@
 
 namespace svg_elements {
 
-// The map as SVG text; empty (and a failure) when it could not be drawn.
-inline std::string drawn(const scenery_map::MapData& map, const std::string& caption) {
-    auto svg = scenery_map::render_svg(map, caption);
+// A map drawn as SVG text; empty (and a failure) when it could not be drawn.
+// The map's render_svg is found in the map's own namespace, so this header
+// needs none of the drawing's.
+template <typename Map>
+std::string drawn(const Map& map, const std::string& caption) {
+    auto svg = render_svg(map, caption);
     EXPECT_TRUE(svg.has_value()) << (svg ? "" : svg.error().message());
     return svg ? std::move(*svg) : std::string();
 }

@@ -1,4 +1,4 @@
-#include "svg_text.hpp"
+#include <quillmere/scenery_map/svg_text.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace scenery_map::svg {
+namespace quillmere_scenery_map::svg {
 
 std::string escaped(std::string_view text) {
     std::string out;
@@ -94,4 +94,4 @@ std::string base64(std::string_view bytes) {
     return out;
 }
 
-}  // namespace scenery_map::svg
+}  // namespace quillmere_scenery_map::svg

@@ -8,7 +8,7 @@
 
 // Cairo image surfaces, owned, and their PNG bytes: the one way the map
 // makes PNG, for the terrain image and for a whole picture.
-namespace scenery_map {
+namespace quillmere_scenery_map {
 
 struct SurfaceRelease {
     void operator()(cairo_surface_t* surface) const noexcept { cairo_surface_destroy(surface); }
@@ -21,4 +21,4 @@ std::expected<Surface, std::string> make_image_surface(cairo_format_t format, in
 // The surface as PNG bytes, or cairo's text for why it could not be written.
 std::expected<std::string, std::string> png_bytes(cairo_surface_t* surface);
 
-}  // namespace scenery_map
+}  // namespace quillmere_scenery_map

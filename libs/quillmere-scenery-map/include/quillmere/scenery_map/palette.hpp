@@ -10,7 +10,7 @@
 
 // The map's colours. Every colour depends only on its input, so the same
 // model or height looks the same in every map.
-namespace scenery_map::palette {
+namespace quillmere_scenery_map::palette {
 
 struct Rgb {
     double r;  // 0 ... 255
@@ -57,4 +57,4 @@ struct Stop {
 [[nodiscard]] std::string_view fate_slug(quillmere_scenery_bake::ObjectFate fate);
 [[nodiscard]] std::string_view fate_colour(quillmere_scenery_bake::ObjectFate fate);
 
-}  // namespace scenery_map::palette
+}  // namespace quillmere_scenery_map::palette

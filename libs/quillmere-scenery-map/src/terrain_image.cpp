@@ -1,7 +1,7 @@
-#include "terrain_image.hpp"
+#include <quillmere/scenery_map/terrain_image.hpp>
 
 #include "cairo_png.hpp"
-#include "palette.hpp"
+#include <quillmere/scenery_map/palette.hpp>
 
 #include <quillmere/scenery_bake/height.hpp>
 
@@ -12,7 +12,7 @@
 #include <memory>
 #include <numbers>
 
-namespace scenery_map {
+namespace quillmere_scenery_map {
 
 namespace {
 
@@ -177,4 +177,4 @@ std::expected<std::string, quillmere_world::ContextError> encode_png(const Terra
     return std::move(*png);
 }
 
-}  // namespace scenery_map
+}  // namespace quillmere_scenery_map

@@ -1,4 +1,4 @@
-#include "render_png.hpp"
+#include <quillmere/scenery_map/render_png.hpp>
 
 #include "cairo_png.hpp"
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-namespace scenery_map {
+namespace quillmere_scenery_map {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::expected<std::string, ContextError> render_png(std::string_view svg, double
     return std::move(*png);
 }
 
-}  // namespace scenery_map
+}  // namespace quillmere_scenery_map

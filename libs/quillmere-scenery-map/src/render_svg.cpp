@@ -1,8 +1,8 @@
-#include "render_svg.hpp"
+#include <quillmere/scenery_map/render_svg.hpp>
 
-#include "palette.hpp"
-#include "svg_text.hpp"
-#include "terrain_image.hpp"
+#include <quillmere/scenery_map/palette.hpp>
+#include <quillmere/scenery_map/svg_text.hpp>
+#include <quillmere/scenery_map/terrain_image.hpp>
 
 #include <quillmere/world/landblocks.hpp>
 
@@ -13,7 +13,7 @@
 #include <numbers>
 #include <utility>
 
-namespace scenery_map {
+namespace quillmere_scenery_map {
 
 namespace {
 
@@ -613,4 +613,4 @@ std::expected<std::string, quillmere_world::ContextError> render_svg(const MapDa
     return out;
 }
 
-}  // namespace scenery_map
+}  // namespace quillmere_scenery_map

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-namespace scenery_map {
+namespace quillmere_scenery_map {
 
 using quillmere_scenery_bake::ConsideredObject;
 using quillmere_scenery_bake::Footprint;
@@ -52,4 +52,4 @@ struct MapData {
     const quillmere_world::World& world, std::span<const std::uint16_t> landblocks, bool with_drops,
     quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform);
 
-}  // namespace scenery_map
+}  // namespace quillmere_scenery_map

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map_data.hpp"
+#include <quillmere/scenery_map/map_data.hpp>
 
 #include <quillmere/scenery_bake/height.hpp>
 
@@ -10,7 +10,7 @@
 #include <expected>
 #include <string>
 
-namespace scenery_map {
+namespace quillmere_scenery_map {
 
 // The diagonal the triangle height model splits a cell along.
 using quillmere_scenery_bake::height::cell_split_rising;
@@ -38,4 +38,4 @@ inline constexpr std::size_t most_drops_with_tooltips = 50000;
 [[nodiscard]] std::expected<std::string, quillmere_world::ContextError> render_svg(const MapData& map,
                                                                                     const std::string& caption);
 
-}  // namespace scenery_map
+}  // namespace quillmere_scenery_map

@@ -1,6 +1,6 @@
 #include "cairo_png.hpp"
 
-namespace scenery_map {
+namespace quillmere_scenery_map {
 
 namespace {
 
@@ -28,4 +28,4 @@ std::expected<std::string, std::string> png_bytes(cairo_surface_t* surface) {
     return png;
 }
 
-}  // namespace scenery_map
+}  // namespace quillmere_scenery_map

@@ -1,10 +1,10 @@
-#include "map_data.hpp"
+#include <quillmere/scenery_map/map_data.hpp>
 
 #include <quillmere/world/landblock_baker.hpp>
 
 #include <map>
 
-namespace scenery_map {
+namespace quillmere_scenery_map {
 
 namespace {
 
@@ -80,4 +80,4 @@ MapData collect_map(const quillmere_world::World& world, std::span<const std::ui
     return map;
 }
 
-}  // namespace scenery_map
+}  // namespace quillmere_scenery_map

@@ -1,11 +1,11 @@
-#include "palette.hpp"
+#include <quillmere/scenery_map/palette.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-namespace scenery_map::palette {
+namespace quillmere_scenery_map::palette {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::string_view fate_colour(ObjectFate fate) {
     return "#000000";
 }
 
-}  // namespace scenery_map::palette
+}  // namespace quillmere_scenery_map::palette

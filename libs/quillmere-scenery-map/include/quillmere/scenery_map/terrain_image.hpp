@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map_data.hpp"
+#include <quillmere/scenery_map/map_data.hpp>
 
 #include <quillmere/world/context_error.hpp>
 
@@ -11,7 +11,7 @@
 
 // The map's terrain as one picture: a browser draws a single image much
 // faster than a polygon per triangle.
-namespace scenery_map {
+namespace quillmere_scenery_map {
 
 // The rectangle of landblocks a map covers; landblock 0000 alone for a map
 // without landblocks.
@@ -60,4 +60,4 @@ inline constexpr int terrain_image_side = 4096;
 // library cannot make it.
 [[nodiscard]] std::expected<std::string, quillmere_world::ContextError> encode_png(const TerrainRaster& raster);
 
-}  // namespace scenery_map
+}  // namespace quillmere_scenery_map
