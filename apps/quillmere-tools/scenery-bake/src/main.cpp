@@ -39,12 +39,19 @@ int main(int argc, char** argv) {
     app.add_flag("--replace", replace,
                  "With --out FOLDER: remove the landblock files the folder already holds before baking (without "
                  "it, such a folder is refused)");
+    std::string manifest;
+    app.add_option("--manifest", manifest,
+                   "Also (or only) write the bake's manifest to this file: a line per landblock with its number of "
+                   "lines and the SHA-256 of its file, then the digest");
     bool accept_damaged = false;
     app.add_flag("--accept-damaged", accept_damaged,
                  "Exit 0 even when some landblock records could not be read or decoded (they are still reported)");
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
-    if (out.empty() && !digest) return usage_error(app, ContextError("nothing to do: give --out or --digest"));
+    if (out.empty() && !digest && manifest.empty()) {
+        return usage_error(app, ContextError("nothing to do: give --out, --digest or --manifest"));
+    }
+    if (manifest == "-") return usage_error(app, ContextError("--manifest -: give a file name for the manifest"));
     auto selection = parse_landblocks(landblocks);
     if (!selection) return usage_error(app, selection.error());
 
@@ -52,9 +59,12 @@ int main(int argc, char** argv) {
         quillmere_world::choose_math_mode(math, quillmere_world::environment_value(quillmere_world::math_variable));
     if (!math_mode) return usage_error(app, math_mode.error());
 
-    auto output = digest ? std::expected<Output, ContextError>(Output{Output::Kind::digest, {}}) : Output::from_option(out);
+    auto output = digest       ? std::expected<Output, ContextError>(Output{Output::Kind::digest, {}})
+                  : out.empty() ? std::expected<Output, ContextError>(Output{Output::Kind::none, {}})
+                                : Output::from_option(out);
     if (!output) return usage_error(app, output.error());
-    const BakeRequest request{archives, *selection, threads, *math_mode, *output, replace};
+    BakeRequest request{archives, *selection, threads, *math_mode, *output, replace, {}};
+    if (!manifest.empty()) request.manifest = manifest;
     // The bar goes to a terminal only, and not to the one the lines go to.
     const bool lines_on_terminal = request.output.kind == Output::Kind::standard_output && ::isatty(STDOUT_FILENO);
     const bool show_progress = ::isatty(STDERR_FILENO) && !lines_on_terminal;
