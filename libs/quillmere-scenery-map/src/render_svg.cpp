@@ -1,5 +1,6 @@
 #include <quillmere/scenery_map/render_svg.hpp>
 
+#include "map_drawing.hpp"
 #include <quillmere/scenery_map/palette.hpp>
 #include <quillmere/scenery_map/svg_text.hpp>
 #include <quillmere/scenery_map/terrain_image.hpp>
@@ -21,75 +22,15 @@ using quillmere_scenery_bake::ObjectFate;
 using svg::escaped;
 using svg::number;
 
-constexpr double landblock_units = 192.0;
-constexpr double cell_units = 24.0;
-constexpr int cells = 8;
-constexpr int side = quillmere_dat::landblock::vertices_per_side;
-constexpr double margin = 24.0;
-constexpr double legend_gap = 32.0;
-constexpr double legend_width = 320.0;
-constexpr double scale_bar_space = 56.0;
-constexpr double tick_overhang = 1.5;  // units the heading tick reaches past the marker's half height
+using namespace drawing;
 
-const char* const style = R"(
-.lb-border{fill:none;stroke:#1b1b1b;stroke-width:1.2}
-.lb-label{font:600 13px sans-serif;fill:#111;paint-order:stroke;stroke:#fff;stroke-width:3px;stroke-linejoin:round}
-.no-terrain{fill:#d6d6d6}
-.no-terrain-label{font:italic 12px sans-serif;fill:#555}
-.road-casing{fill:none;stroke:#2b2b2b;stroke-width:6.5;stroke-linecap:round}
-.road{fill:none;stroke:#efe4c8;stroke-width:4;stroke-linecap:round}
-.building{fill:#fff;fill-opacity:.35;stroke:#111;stroke-width:1.2}
-.placement,.placement-sample{stroke:#111;stroke-width:.7;stroke-linejoin:round;stroke-linecap:round}
-.drop,.drop-layer,.drop-sample{stroke:#fff;stroke-width:1.2;stroke-linejoin:round;paint-order:stroke}
-.legend text{font:12px sans-serif;fill:#111}
-.legend .heading{font:600 15px sans-serif}
-.legend .section{font:600 13px sans-serif}
-.scale-bar text{font:12px sans-serif;fill:#111}
-.scale-bar rect{stroke:#111;stroke-width:1}
-)";
+constexpr int side = quillmere_dat::landblock::vertices_per_side;
 
 const ObjectFate drop_fates[] = {
     ObjectFate::dropped_by_frequency, ObjectFate::dropped_by_skip_marker, ObjectFate::dropped_out_of_bounds,
     ObjectFate::dropped_on_road,      ObjectFate::dropped_by_slope,       ObjectFate::dropped_without_mesh,
     ObjectFate::dropped_by_overlap,
 };
-
-// Where the landblocks lie: the rectangle that holds them all, north up.
-struct Frame {
-    MapGrid grid;
-    double width = 0;  // map area in units
-    double height = 0;
-
-    explicit Frame(const MapData& map)
-        : grid(map_grid(map)), width(grid.columns() * landblock_units), height(grid.rows() * landblock_units) {}
-
-    // Landblock-local (x, y) of `landblock` on the page.
-    [[nodiscard]] double page_x(std::uint16_t landblock, double x) const {
-        return margin + ((landblock >> 8) - grid.x_first) * landblock_units + x;
-    }
-    [[nodiscard]] double page_y(std::uint16_t landblock, double y) const {
-        return margin + (grid.y_last - (landblock & 0xFFU)) * landblock_units + (landblock_units - y);
-    }
-    [[nodiscard]] double page_x(std::uint16_t landblock, float x) const {
-        return page_x(landblock, static_cast<double>(x));
-    }
-    [[nodiscard]] double page_y(std::uint16_t landblock, float y) const {
-        return page_y(landblock, static_cast<double>(y));
-    }
-};
-
-std::string point(double x, double y) { return number(x) + " " + number(y); }
-
-// Heading in degrees from the placement's rotation about the vertical axis.
-double heading_degrees(const quillmere_scenery_bake::SceneryPlacement& p) {
-    return 2.0 * std::atan2(static_cast<double>(p.qz), static_cast<double>(p.qw)) * 180.0 / std::numbers::pi;
-}
-
-std::string model_hex(std::uint32_t model_id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", model_id);
-    return text;
-}
 
 // How many objects of each model the map places, and the models the legend
 // lists: the most frequent (ties by id), each in a colour of its own.
@@ -137,21 +78,6 @@ std::size_t total(const std::map<ObjectFate, std::size_t>& counts) {
     std::size_t sum = 0;
     for (const auto& [fate, count] : counts) sum += count;
     return sum;
-}
-
-using Offset = std::pair<double, double>;
-
-// A closed polygon's outline after its first point: the moves to the other
-// points, relative, and the close. Points are rounded to hundredths first,
-// so the moves add up exactly.
-template <std::size_t N>
-void polygon_outline(svg::PathData& d, const std::array<Offset, N>& points) {
-    d.command('l');
-    for (std::size_t i = 1; i < N; ++i) {
-        d.pair(svg::PathData::hundredths(points[i].first) - svg::PathData::hundredths(points[i - 1].first),
-               svg::PathData::hundredths(points[i].second) - svg::PathData::hundredths(points[i - 1].second));
-    }
-    d.command('z');
 }
 
 // A plus sign's outline around the origin, its arms 1.8 wide and 5.2 long.
@@ -286,79 +212,11 @@ void draw_buildings(std::string& out, const Frame& frame, const LandblockMap& en
     }
 }
 
-std::string where(const LandblockMap& entry, const quillmere_scenery_bake::SceneryPlacement& p) {
-    return "x " + number(p.x) + ", y " + number(p.y) + " in landblock " +
-           quillmere_world::landblock_hex(entry.landblock);
-}
-
-std::string source(const quillmere_scenery_bake::SceneryPlacement& p) {
-    return "vertex (" + std::to_string(p.source_cell_x) + ", " + std::to_string(p.source_cell_y) + "), object " +
-           std::to_string(p.source_obj_idx);
-}
-
-// A marker's outline and heading tick around page point (cx, cy): the box
-// (left ... right, bottom ... top in the model's frame, y north) turned by
-// the heading whose cosine and sine are `c` and `s`, then a tick from the
-// centre along the model's +y axis to past the box's top.
-std::string marker_path(double cx, double cy, double left, double right, double bottom, double top, double c,
-                        double s) {
-    // The page's y axis points south.
-    const auto page = [&](double mx, double my) {
-        return Offset{cx + mx * c - my * s, cy - (mx * s + my * c)};
-    };
-    const std::array<Offset, 4> corners = {page(left, bottom), page(right, bottom), page(right, top), page(left, top)};
-    const Offset tip = page(0, std::max(top, smallest_marker / 2) + tick_overhang);
-    const auto h = [](double v) { return svg::PathData::hundredths(v); };
-    svg::PathData d;
-    d.command('M').pair(h(corners[0].first), h(corners[0].second));
-    polygon_outline(d, corners);
-    // After the close the pen is back at the first corner.
-    d.command('m').pair(h(cx) - h(corners[0].first), h(cy) - h(corners[0].second));
-    d.command('l').pair(h(tip.first) - h(cx), h(tip.second) - h(cy));
-    return d.take();
-}
-
 void draw_placement(std::string& out, const Frame& frame, const LandblockMap& entry, const MapObject& object,
                     const ModelListing& models) {
     const auto& p = object.object.placement;
-    const double cx = frame.page_x(entry.landblock, p.x);
-    const double cy = frame.page_y(entry.landblock, p.y);
-    const auto scale = static_cast<double>(p.scale);
-    // The model's own box, scaled, around the placement; north up, so the
-    // model's +y is up the page.
-    double left = -0.5, right = 0.5, bottom = -0.5, top = 0.5;
-    if (object.model_extent && object.model_extent->min_x <= object.model_extent->max_x) {
-        const Footprint& extent = *object.model_extent;
-        left = static_cast<double>(extent.min_x) * scale;
-        right = static_cast<double>(extent.max_x) * scale;
-        bottom = static_cast<double>(extent.min_y) * scale;
-        top = static_cast<double>(extent.max_y) * scale;
-        if (!(std::isfinite(left) && std::isfinite(right) && std::isfinite(bottom) && std::isfinite(top))) {
-            left = bottom = -0.5, right = top = 0.5;
-        }
-        if (left > right) std::swap(left, right);
-        if (bottom > top) std::swap(bottom, top);
-    }
-    // Small models are drawn larger, so every object shows at the map's size.
-    const auto widen = [](double& low, double& high) {
-        if (high - low >= smallest_marker) return;
-        const double middle = (low + high) / 2;
-        low = middle - smallest_marker / 2;
-        high = middle + smallest_marker / 2;
-    };
-    widen(left, right);
-    widen(bottom, top);
-    // The turn about the vertical axis, twice the quaternion's half angle.
-    const auto qw = static_cast<double>(p.qw);
-    const auto qz = static_cast<double>(p.qz);
-    const double norm = qw * qw + qz * qz;
-    double c = 1.0, s = 0.0;
-    if (norm > 0 && std::isfinite(norm)) c = (qw * qw - qz * qz) / norm, s = 2.0 * qw * qz / norm;
-    const double degrees = heading_degrees(p);
-    out += "<path class=\"placement\" d=\"" + marker_path(cx, cy, left, right, bottom, top, c, s) + "\" fill=\"" +
-           models.colour(p.obj_id) + "\"><title>" +
-           escaped("model " + model_hex(p.obj_id) + "\n" + where(entry, p) + "\nheight " + number(p.z) +
-                   "\nscale " + number(p.scale, 3) + "\nheading " + number(degrees, 1) + "\u00B0\n" + source(p)) +
+    out += "<path class=\"placement\" d=\"" + placement_marker(frame, entry.landblock, p, object.model_extent) +
+           "\" fill=\"" + models.colour(p.obj_id) + "\"><title>" + escaped(placement_tooltip(entry.landblock, p)) +
            "</title></path>\n";
 }
 
@@ -369,7 +227,7 @@ void draw_drop(std::string& out, const Frame& frame, const LandblockMap& entry, 
     out += "<path class=\"drop drop-" + std::string(palette::fate_slug(fate)) + "\" d=\"" +
            drop_path(fate, frame.page_x(entry.landblock, p.x), frame.page_y(entry.landblock, p.y)) + "\"><title>" +
            escaped("dropped: " + std::string(quillmere_scenery_bake::fate_name(fate)) + "\nmodel " +
-                   model_hex(p.obj_id) + "\n" + (would ? "would stand at " : "") + where(entry, p) + "\n" +
+                   model_hex(p.obj_id) + "\n" + (would ? "would stand at " : "") + where(entry.landblock, p) + "\n" +
                    source(p)) +
            "</title></path>\n";
 }
@@ -417,32 +275,6 @@ void draw_drops(std::string& out, const Frame& frame, const MapData& map, std::s
             if (d.empty()) continue;
             out += "<path class=\"drop-layer drop-" + std::string(palette::fate_slug(fate)) + "\" d=\"" + d + "\"/>\n";
         }
-    }
-    out += "</g>\n";
-}
-
-void draw_border(std::string& out, const Frame& frame, std::uint16_t landblock) {
-    const double left = frame.page_x(landblock, 0.0);
-    const double top = frame.page_y(landblock, landblock_units);
-    out += "<rect class=\"lb-border\" x=\"" + number(left) + "\" y=\"" + number(top) +
-           "\" width=\"192\" height=\"192\"/>\n<text class=\"lb-label\" x=\"" + number(left + 5) + "\" y=\"" +
-           number(top + 16) + "\">" + quillmere_world::landblock_hex(landblock) + "</text>\n";
-}
-
-void draw_scale_bar(std::string& out, const Frame& frame) {
-    const double x = margin;
-    const double y = margin + frame.height + 20;
-    out += "<g class=\"scale-bar\">\n";
-    // One landblock in cells of 24 metres, alternating dark and light,
-    // labelled every second cell so the labels keep apart.
-    for (int i = 0; i < cells; ++i) {
-        out += "<rect x=\"" + number(x + i * cell_units) + "\" y=\"" + number(y) +
-               "\" width=\"24\" height=\"6\" fill=\"" + (i % 2 == 0 ? "#222" : "#fff") + "\"/>\n";
-    }
-    for (int i = 0; i <= cells; i += 2) {
-        const int metres = i * static_cast<int>(cell_units);
-        out += "<text x=\"" + number(x + i * cell_units) + "\" y=\"" + number(y + 20) + "\" text-anchor=\"middle\">" +
-               (metres == 0 ? std::string("0") : std::to_string(metres) + " m") + "</text>\n";
     }
     out += "</g>\n";
 }
@@ -561,7 +393,7 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
 }  // namespace
 
 std::expected<std::string, quillmere_world::ContextError> render_svg(const MapData& map, const std::string& caption) {
-    const Frame frame(map);
+    const Frame frame(map_grid(map));
     const HeightRange range = height_range(map);
     const ModelListing models(map);
 
@@ -591,26 +423,17 @@ std::expected<std::string, quillmere_world::ContextError> render_svg(const MapDa
     const double width = margin + frame.width + legend_gap + legend_width + margin;
     const double height = std::max(margin + frame.height + scale_bar_space, legend_height + 2 * margin);
 
-    std::string out;
-    out.reserve(body.size() + 4096);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width) + "\" height=\"" + number(height) +
-           "\" viewBox=\"0 0 " + number(width) + " " + number(height) + "\">\n";
-    out += "<title>" + escaped("Scenery map: " + caption) + "</title>\n";
-    out += "<defs>\n<style>" + std::string(style);
+    std::string defs = "<style>" + std::string(map_style);
     for (const ObjectFate fate : drop_fates) {
-        out += ".drop-" + std::string(palette::fate_slug(fate)) + "{fill:" + std::string(palette::fate_colour(fate)) +
-               "}\n";
+        defs += ".drop-" + std::string(palette::fate_slug(fate)) + "{fill:" + std::string(palette::fate_colour(fate)) +
+                "}\n";
     }
-    out += "</style>\n<linearGradient id=\"height-ramp\">\n";
+    defs += "</style>\n<linearGradient id=\"height-ramp\">\n";
     for (const auto& stop : palette::height_stops()) {
-        out += "<stop offset=\"" + number(stop.at) + "\" stop-color=\"" + palette::hex(stop.colour) + "\"/>\n";
+        defs += "<stop offset=\"" + number(stop.at) + "\" stop-color=\"" + palette::hex(stop.colour) + "\"/>\n";
     }
-    out += "</linearGradient>\n</defs>\n";
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"" + palette::hex(palette::page_colour) + "\"/>\n";
-    out += body;
-    out += "</svg>\n";
-    return out;
+    defs += "</linearGradient>\n";
+    return svg_document(width, height, "Scenery map: " + caption, defs, body);
 }
 
 }  // namespace quillmere_scenery_map
