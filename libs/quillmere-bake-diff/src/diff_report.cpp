@@ -49,13 +49,7 @@ std::string placement_text(const PlacementDifference& placement) {
     if (placement.change == PlacementChange::only_in_a) out += position(placement.a_text);
     if (placement.change == PlacementChange::only_in_b) out += position(placement.b_text);
     out += " " + lines_of(placement) + "\n";
-    for (const auto& field : placement.fields) {
-        out += "    " + std::string(field_name(field.field)) + ": A " + field.a + ", B " + field.b;
-        if (is_float_field(field.field)) {
-            out += field.ulps ? " (" + count(*field.ulps, "ulp", "ulps") + ")" : std::string(" (no distance: NaN)");
-        }
-        out += "\n";
-    }
+    for (const auto& field : placement.fields) out += "    " + field_text(field) + "\n";
     if (placement.change == PlacementChange::changed && placement.fields.empty()) {
         out += "    the same values, written differently\n";
     }
@@ -136,6 +130,14 @@ std::string json_string(std::string_view text) {
         }
     }
     return out + "\"";
+}
+
+std::string field_text(const FieldDifference& field) {
+    std::string out = std::string(field_name(field.field)) + ": A " + field.a + ", B " + field.b;
+    if (is_float_field(field.field)) {
+        out += field.ulps ? " (" + count(*field.ulps, "ulp", "ulps") + ")" : std::string(" (no distance: NaN)");
+    }
+    return out;
 }
 
 std::string landblock_text(const LandblockComparison& comparison) {

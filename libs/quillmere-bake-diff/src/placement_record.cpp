@@ -111,6 +111,24 @@ std::string_view field_name(Field field) noexcept { return names[static_cast<std
 
 bool is_float_field(Field field) noexcept { return field >= Field::x && field <= Field::scale; }
 
+quillmere_scenery_bake::SceneryPlacement placement_of(const PlacementRecord& record) noexcept {
+    const auto value = [&](Field field) { return record.number[static_cast<std::size_t>(field)]; };
+    quillmere_scenery_bake::SceneryPlacement p{};
+    p.obj_id = record.key.obj_id;
+    p.x = value(Field::x);
+    p.y = value(Field::y);
+    p.z = value(Field::z);
+    p.qw = value(Field::qw);
+    p.qx = value(Field::qx);
+    p.qy = value(Field::qy);
+    p.qz = value(Field::qz);
+    p.scale = value(Field::scale);
+    p.source_cell_x = record.key.source_cell_x;
+    p.source_cell_y = record.key.source_cell_y;
+    p.source_obj_idx = record.key.source_obj_idx;
+    return p;
+}
+
 std::expected<PlacementRecord, std::string> parse_placement_line(std::string_view line) {
     if (line.size() > longest_placement_line) {
         return std::unexpected("longer than " + std::to_string(longest_placement_line) + " bytes");

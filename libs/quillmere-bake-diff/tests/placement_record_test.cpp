@@ -47,6 +47,10 @@ TEST(PlacementRecord, ReadsEveryFieldOfTheBakersLineAsWrittenAndAsAFloat) {
     EXPECT_TRUE(std::isnan(number(*written, Field::qw)));
     EXPECT_EQ(text(*written, Field::qw), "NaN");
     EXPECT_EQ(written->key, (PlacementKey{8, 0, 4'000'000'000U, 0x01000A2C}));
+    auto back = placement_of(*written);
+    EXPECT_TRUE(std::isnan(back.qw));
+    back.qw = placement.qw = 0;
+    EXPECT_EQ(back, placement);
 }
 
 TEST(PlacementRecord, AnotherLayoutOfTheSameJsonReadsTheSame) {

@@ -21,7 +21,14 @@ const char* const diff_style = R"(.ground{fill:#ecefe6}
 .placement-shared,.placement-shared-sample{fill:none;stroke:#8c8c8c;stroke-width:.5}
 .placement-a,.placement-a-sample{fill:#e66101;fill-opacity:.45;stroke:#a84800;stroke-width:.8;stroke-linejoin:round}
 .placement-b,.placement-b-sample{fill:none;stroke:#1f56b4;stroke-width:1.1;stroke-dasharray:1.6 1;stroke-linejoin:round}
+.ring-a{fill:none;stroke:#e66101;stroke-width:1.6}
+.ring-b{fill:none;stroke:#1f56b4;stroke-width:1.6;stroke-dasharray:3 2}
 )";
+
+// Rings around the differing placements, so they stand out among the
+// shared ones at any zoom; B's a little wider, so both show where they meet.
+constexpr double ring_a = 9.0;
+constexpr double ring_b = 11.0;
 
 // The legend's texts keep within its width.
 constexpr std::size_t longest_name = 44;
@@ -60,6 +67,14 @@ void draw_ground(std::string& out, const Frame& frame, std::uint16_t landblock) 
         d += "M" + point(left, top + i * cell_units) + "h192";
     }
     out += "<path class=\"cell-grid\" d=\"" + d + "\"/>\n";
+}
+
+void draw_ring(std::string& out, const Frame& frame, std::uint16_t landblock, const char* side,
+               const DiffMarker& marker) {
+    out += "<circle class=\"ring-" + std::string(side) + "\" cx=\"" +
+           number(frame.page_x(landblock, marker.placement.x)) + "\" cy=\"" +
+           number(frame.page_y(landblock, marker.placement.y)) + "\" r=\"" +
+           number(side == std::string_view("a") ? ring_a : ring_b) + "\"/>\n";
 }
 
 void draw_marker(std::string& out, const Frame& frame, std::uint16_t landblock, const char* side,
@@ -106,15 +121,15 @@ double draw_legend(std::string& out, const DiffMap& map, const Frame& frame) {
     sample("placement-a-sample");
     text(22, "A: " + shortened(map.a_name));
     y += 15;
-    text(22, std::to_string(a_count) + " placements of A's");
+    text(22, std::to_string(a_count) + " of A's placements, circled");
     y += 24;
     sample("placement-b-sample");
     text(22, "B: " + shortened(map.b_name));
     y += 15;
-    text(22, std::to_string(b_count) + " placements of B's");
+    text(22, std::to_string(b_count) + " of B's placements, circled");
     y += 24;
     sample("placement-shared-sample");
-    text(22, std::to_string(shared) + " placements the same in both");
+    text(22, std::to_string(shared) + (shared == 1 ? " placement" : " placements") + " the same in both");
     y += 22;
     text(0, "each a box of " + number(smallest_marker) + " m turned by its heading; the");
     y += 15;
@@ -143,6 +158,10 @@ std::string render_diff_svg(const DiffMap& map) {
                     "\"><title>" + escaped("the same in A and B\n" + placement_tooltip(entry.landblock, p)) +
                     "</title></path>\n";
         }
+    }
+    for (const auto& entry : map.landblocks) {
+        for (const auto& marker : entry.a) draw_ring(body, frame, entry.landblock, "a", marker);
+        for (const auto& marker : entry.b) draw_ring(body, frame, entry.landblock, "b", marker);
     }
     for (const auto& entry : map.landblocks) {
         for (const auto& marker : entry.a) draw_marker(body, frame, entry.landblock, "a", marker);

@@ -25,6 +25,9 @@
 namespace quillmere_bake_diff {
 
 [[nodiscard]] std::string landblock_text(const LandblockComparison& comparison);
+
+// One differing field: "z: A 363.612793, B 363.612823 (1 ulp)".
+[[nodiscard]] std::string field_text(const FieldDifference& field);
 [[nodiscard]] std::string summary_text(const ComparisonSummary& summary);
 
 [[nodiscard]] std::string landblock_json(const LandblockComparison& comparison);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <quillmere/scenery_bake/baker.hpp>
+
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -50,6 +52,9 @@ struct PlacementRecord {
     std::array<float, field_count> number{};         // the float fields' values (others 0)
     PlacementKey key;
 };
+
+// The placement the record describes.
+[[nodiscard]] quillmere_scenery_bake::SceneryPlacement placement_of(const PlacementRecord& record) noexcept;
 
 // A placement line longer than this is not one (they are about 200 bytes).
 inline constexpr std::size_t longest_placement_line = 4096;
