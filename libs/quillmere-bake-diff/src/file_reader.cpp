@@ -74,6 +74,14 @@ private:
 
 }  // namespace
 
+char* FileReader::Buffer::at_least(std::size_t count) {
+    if (size < count) {
+        bytes = std::make_unique_for_overwrite<char[]>(count);
+        size = count;
+    }
+    return bytes.get();
+}
+
 std::expected<std::string_view, ContextError> FileReader::read_whole(const std::filesystem::path& path,
                                                                      std::uint64_t limit, std::string_view what) {
     auto file = OpenFile::open(path);
@@ -85,23 +93,23 @@ std::expected<std::string_view, ContextError> FileReader::read_whole(const std::
     }
     // One byte more than the size tells a file that grew since.
     const auto size = static_cast<std::size_t>(file->size());
-    if (buffer_.size() < size + 1) buffer_.resize(size + 1);
-    auto got = file->read(buffer_.data(), size + 1);
+    char* bytes = buffer_.at_least(size + 1);
+    auto got = file->read(bytes, size + 1);
     if (!got) return std::unexpected(std::move(got).error());
     if (*got != size) return std::unexpected(ContextError("read " + path.string() + ": the file changed while read"));
-    return std::string_view(buffer_.data(), size);
+    return std::string_view(bytes, size);
 }
 
 std::expected<void, ContextError> FileReader::read_pieces(const std::filesystem::path& path,
                                                           const std::function<void(std::string_view)>& piece) {
     auto file = OpenFile::open(path);
     if (!file) return std::unexpected(std::move(file).error());
-    if (buffer_.size() < piece_size) buffer_.resize(piece_size);
+    char* bytes = buffer_.at_least(piece_size);
     while (true) {
-        auto got = file->read(buffer_.data(), piece_size);
+        auto got = file->read(bytes, piece_size);
         if (!got) return std::unexpected(std::move(got).error());
         if (*got == 0) return {};
-        piece(std::string_view(buffer_.data(), *got));
+        piece(std::string_view(bytes, *got));
     }
 }
 
@@ -112,17 +120,24 @@ std::expected<bool, ContextError> FileReader::same_bytes(const std::filesystem::
     auto file_b = OpenFile::open(b);
     if (!file_b) return std::unexpected(std::move(file_b).error());
     if (file_a->size() != file_b->size()) return false;
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(file_a->size() + 1, piece_size));
-    if (buffer_.size() < piece) buffer_.resize(piece);
-    if (second_buffer_.size() < piece) second_buffer_.resize(piece);
-    while (true) {
-        auto got_a = file_a->read(buffer_.data(), piece);
+    // Exactly the bytes the sizes promise: a file that changes meanwhile
+    // shows as differing (and is then read again whole).
+    std::uint64_t left = file_a->size();
+    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece_size));
+    char* a_bytes = buffer_.at_least(piece);
+    char* b_bytes = second_buffer_.at_least(piece);
+    while (left > 0) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece));
+        auto got_a = file_a->read(a_bytes, count);
         if (!got_a) return std::unexpected(std::move(got_a).error());
-        auto got_b = file_b->read(second_buffer_.data(), piece);
+        auto got_b = file_b->read(b_bytes, count);
         if (!got_b) return std::unexpected(std::move(got_b).error());
-        if (*got_a != *got_b || std::memcmp(buffer_.data(), second_buffer_.data(), *got_a) != 0) return false;
-        if (*got_a < piece) return true;
+        if (*got_a != count || *got_b != count || std::memcmp(a_bytes, b_bytes, count) != 0) {
+            return false;
+        }
+        left -= count;
     }
+    return true;
 }
 
 std::expected<std::vector<std::uint16_t>, ContextError> landblock_files(const std::filesystem::path& folder) {

@@ -122,6 +122,9 @@ std::expected<Manifest, ContextError> parse_manifest(std::string_view text, cons
         return std::unexpected(ContextError(name + " line " + std::to_string(line) + ": " + why));
     };
     Manifest manifest;
+    // A line per landblock: at most 65,536, however long the text.
+    manifest.entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
+                                                   std::size_t{1} << 16));
     bool has_digest = false;
     std::size_t number = 0;
     while (!text.empty()) {

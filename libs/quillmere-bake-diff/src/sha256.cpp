@@ -44,20 +44,31 @@ std::string hex(const Sha256Digest& digest) {
     return text;
 }
 
+namespace {
+
+// Each byte's value as a lower-case hexadecimal digit, or 0xFF: a manifest
+// holds 130,000 digests, read at a table look-up per digit.
+constexpr std::array<std::uint8_t, 256> hex_values = [] {
+    std::array<std::uint8_t, 256> values{};
+    values.fill(0xFF);
+    for (int c = '0'; c <= '9'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
+    return values;
+}();
+
+}  // namespace
+
 std::optional<Sha256Digest> digest_from_hex(std::string_view text) noexcept {
     if (text.size() != 64) return std::nullopt;
-    const auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
     Sha256Digest digest{};
+    unsigned invalid = 0;
     for (std::size_t i = 0; i < digest.size(); ++i) {
-        const int high = nibble(text[2 * i]);
-        const int low = nibble(text[2 * i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        digest[i] = static_cast<std::uint8_t>(high << 4 | low);
+        const std::uint8_t high = hex_values[static_cast<unsigned char>(text[2 * i])];
+        const std::uint8_t low = hex_values[static_cast<unsigned char>(text[2 * i + 1])];
+        invalid |= (high | low) & 0xF0U;
+        digest[i] = static_cast<std::uint8_t>(high << 4 | (low & 0xFU));
     }
+    if (invalid != 0) return std::nullopt;
     return digest;
 }
 

@@ -6,6 +6,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -32,8 +33,14 @@ public:
     std::expected<bool, ContextError> same_bytes(const std::filesystem::path& a, const std::filesystem::path& b);
 
 private:
-    std::vector<char> buffer_;
-    std::vector<char> second_buffer_;
+    // Memory that is written before it is read: not cleared when it grows.
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+        char* at_least(std::size_t count);
+    };
+    Buffer buffer_;
+    Buffer second_buffer_;
 };
 
 // The landblocks whose files a folder holds ("0x{lb}.scenery.jsonl"),
