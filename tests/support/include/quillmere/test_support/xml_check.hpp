@@ -1,8 +1,9 @@
 #pragma once
 
-// A strict checker for the XML the tools write (the maps' SVG): a declaration, one root
-// element, properly nested and closed elements, quoted attributes that are
-// not repeated, and only the five named entities or character references.
+// A strict checker for the XML the tools write (the maps' SVG): a
+// declaration, one root element, properly nested and closed elements, quoted
+// attributes that are not repeated, and only the five named entities or
+// character references.
 // It keeps every element with its attributes and its own text, so tests can
 // look at the document as a browser's parser would see it.
 
