@@ -18,7 +18,7 @@ foreach(component quillmere-common quillmere-dat quillmere-scenery-bake quillmer
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/libs/${component}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endforeach()
 if(NOT QUILLMERE_LIBRARIES_ONLY)
-  install(TARGETS scenery-bake-determinism scenery-bake scenery-map quillmere-mkworld
+  install(TARGETS scenery-bake-determinism scenery-bake scenery-map scenery-diff quillmere-mkworld
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 

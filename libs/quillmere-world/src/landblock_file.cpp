@@ -19,6 +19,13 @@ bool is_landblock_file_name(std::string_view name) noexcept {
     return true;
 }
 
+std::optional<std::uint16_t> landblock_of_file_name(std::string_view name) noexcept {
+    if (!is_landblock_file_name(name)) return std::nullopt;
+    unsigned value = 0;
+    for (const char c : name.substr(2, 4)) value = value << 4 | static_cast<unsigned>(c <= '9' ? c - '0' : c - 'A' + 10);
+    return static_cast<std::uint16_t>(value);
+}
+
 std::expected<void, ContextError> write_file(const std::filesystem::path& path, std::string_view content) {
     if (auto written = quillmere_dat::write_whole_file(path, content); !written) {
         return std::unexpected(ContextError::wrap("write " + path.string(), written.error()));

@@ -31,6 +31,17 @@ TEST(LandblockFile, NameHasFourUpperCaseHexDigits) {
     EXPECT_EQ(landblock_file_name(0x00AB), "0x00AB.scenery.jsonl");
 }
 
+TEST(LandblockFile, OnlyItsOwnNamesReadBackAsLandblocks) {
+    for (const std::uint16_t landblock : {0x0000, 0x00AB, 0xA9B4, 0xFFFF}) {
+        EXPECT_EQ(quillmere_world::landblock_of_file_name(landblock_file_name(static_cast<std::uint16_t>(landblock))),
+                  landblock);
+    }
+    for (const char* other : {"0xa9b4.scenery.jsonl", "A9B4.scenery.jsonl", "0xA9B.scenery.jsonl",
+                              "0xA9B4.scenery.json", "0xA9B45.scenery.jsonl", "0xA9G4.scenery.jsonl", ""}) {
+        EXPECT_EQ(quillmere_world::landblock_of_file_name(other), std::nullopt) << other;
+    }
+}
+
 TEST(LandblockFile, ContentIsWrittenAsGivenAndAnExistingFileIsTruncated) {
     const fs::path dir = fresh_directory("content");
     ASSERT_TRUE(write_landblock_file(dir, 0xA9B4, "{\"a\":1}\n{\"b\":2}\n").has_value());

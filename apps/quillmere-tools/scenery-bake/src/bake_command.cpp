@@ -47,7 +47,11 @@ std::expected<BakeTotals, ContextError> run_bake(const BakeRequest& request,
     std::unique_ptr<LandblockSink> sink;
     StreamSink* stream = nullptr;
     DigestSink* digest = nullptr;
-    switch (request.output.kind) {
+    std::unique_ptr<ManifestSink> manifest;
+    if (request.manifest) manifest = QM_TRY(ManifestSink::create(*request.manifest));
+    // The manifest's last line is the digest: it is not computed twice.
+    const bool digest_from_manifest = manifest != nullptr && request.output.kind == Output::Kind::digest;
+    switch (digest_from_manifest ? Output::Kind::none : request.output.kind) {
         case Output::Kind::directory: sink = QM_TRY(DirectorySink::create(request.output.path, request.replace)); break;
         case Output::Kind::file: {
             auto file = QM_TRY(StreamSink::create(request.output.path));
@@ -67,18 +71,26 @@ std::expected<BakeTotals, ContextError> run_bake(const BakeRequest& request,
             sink = std::move(hash);
             break;
         }
+        case Output::Kind::none: break;
     }
+    std::vector<LandblockSink*> sinks;
+    if (sink != nullptr) sinks.push_back(sink.get());
+    if (manifest != nullptr) sinks.push_back(manifest.get());
+    FanOutSink all(std::move(sinks));
 
     quillmere_tool_support::ProgressBar bar(progress_stream, "scenery-bake");
     const auto progress = [&](std::size_t done, std::size_t total) { bar.update(done, total); };
     const auto totals = QM_TRY(bake_landblocks(world.region, world.portal, world.cell, landblocks, request.threads,
-                                               request.math_mode, *sink, progress));
+                                               request.math_mode, all, progress));
     if (stream != nullptr) QM_TRY_VOID(stream->finish());
+    std::string digest_text;
+    if (manifest != nullptr) digest_text = QM_TRY(manifest->finish());
     bar.finish(summary(totals, bar.elapsed_seconds()));
-    if (digest != nullptr) {
+    if (digest != nullptr) digest_text = digest->hex_digest();
+    if (request.output.kind == Output::Kind::digest) {
         // The digest is the whole output: not writing it is a failure.
         errno = 0;
-        const bool written = std::fprintf(digest_stream, "%s\n", digest->hex_digest().c_str()) >= 0;
+        const bool written = std::fprintf(digest_stream, "%s\n", digest_text.c_str()) >= 0;
         if (!written || std::fflush(digest_stream) != 0 || std::ferror(digest_stream) != 0) {
             return std::unexpected(ContextError::wrap(
                 "write standard output", quillmere_dat::error::IoError::from_errno(errno != 0 ? errno : EIO)));

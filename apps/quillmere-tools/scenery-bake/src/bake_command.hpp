@@ -21,9 +21,10 @@ using quillmere_world::ContextError;
 // ending in ".jsonl" one file with every landblock in landblock order, an
 // existing folder or a name without an extension a folder of per-landblock
 // files; any other name is refused ("--out x.txt: ..."). --digest prints
-// only the SHA-256 of what the one file would hold.
+// only the SHA-256 of what the one file would hold. With --manifest alone
+// there is no other output (`none`).
 struct Output {
-    enum class Kind { directory, file, standard_output, digest };
+    enum class Kind { directory, file, standard_output, digest, none };
     Kind kind = Kind::digest;
     std::filesystem::path path;  // for a directory or a file
 
@@ -37,13 +38,15 @@ struct BakeRequest {
     quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform;
     Output output;
     bool replace = false;  // a folder may hold landblock files: they are removed first
+    std::optional<std::filesystem::path> manifest;  // where to write the manifest too
 };
 
 // The default worker count: every core the system reports, at least one.
 [[nodiscard]] unsigned default_threads();
 
 // Opens the world, prepares the output (so an unwritable one fails before
-// any baking), bakes the landblocks on the worker pool and writes them.
+// any baking), bakes the landblocks on the worker pool and writes them,
+// and the manifest when asked for.
 // The digest goes to `digest_stream` as one line; progress to
 // `progress_stream` when it is not null. A cell archive without any
 // landblock terrain is an error. The totals say which landblocks had

@@ -16,7 +16,7 @@ std::expected<scenery_bake_tool::TraceRequest, quillmere_world::ContextError> tr
     const CLI::App& app, const quillmere_tool_support::ArchivePaths& archives, const std::string& landblock,
     const std::string& out, quillmere_scenery_bake::math::MathMode math_mode) {
     using quillmere_world::ContextError;
-    for (const char* option : {"--landblocks", "--replace", "--threads"}) {
+    for (const char* option : {"--landblocks", "--replace", "--threads", "--manifest"}) {
         if (app.count(option) > 0) return std::unexpected(ContextError(std::string("--trace takes no ") + option));
     }
     if (out.empty()) return std::unexpected(ContextError("--trace needs --out FILE or --out -"));
@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
         "Instead of the placements, write every decision the baker makes for this one landblock (each vertex's "
         "scene, each object's tests and values, floats with their exact bits) as JSON Lines to --out FILE or -");
     trace_option->excludes(digest_option);
+    std::string manifest;
+    app.add_option("--manifest", manifest,
+                   "Also (or only) write the bake's manifest to this file: a line per landblock with its number of "
+                   "lines and the SHA-256 of its file, then the digest");
     bool accept_damaged = false;
     app.add_flag("--accept-damaged", accept_damaged,
                  "Exit 0 even when some landblock records could not be read or decoded (they are still reported)");
@@ -97,13 +101,19 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (out.empty() && !digest) return usage_error(app, ContextError("nothing to do: give --out or --digest"));
+    if (out.empty() && !digest && manifest.empty()) {
+        return usage_error(app, ContextError("nothing to do: give --out, --digest or --manifest"));
+    }
+    if (manifest == "-") return usage_error(app, ContextError("--manifest -: give a file name for the manifest"));
     auto selection = parse_landblocks(landblocks);
     if (!selection) return usage_error(app, selection.error());
 
-    auto output = digest ? std::expected<Output, ContextError>(Output{Output::Kind::digest, {}}) : Output::from_option(out);
+    auto output = digest       ? std::expected<Output, ContextError>(Output{Output::Kind::digest, {}})
+                  : out.empty() ? std::expected<Output, ContextError>(Output{Output::Kind::none, {}})
+                                : Output::from_option(out);
     if (!output) return usage_error(app, output.error());
-    const BakeRequest request{archives, *selection, threads, *math_mode, *output, replace};
+    BakeRequest request{archives, *selection, threads, *math_mode, *output, replace, {}};
+    if (!manifest.empty()) request.manifest = manifest;
     // The bar goes to a terminal only, and not to the one the lines go to.
     const bool lines_on_terminal = request.output.kind == Output::Kind::standard_output && ::isatty(STDOUT_FILENO);
     const bool show_progress = ::isatty(STDERR_FILENO) && !lines_on_terminal;

@@ -1,5 +1,7 @@
 #include "sinks.hpp"
 
+#include <quillmere/bake_diff/manifest.hpp>
+
 #include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/dat/file_output.hpp>
 #include <quillmere/world/landblock_file.hpp>
@@ -131,6 +133,50 @@ std::string DigestSink::hex_digest() {
         hex += pair;
     }
     return hex;
+}
+
+struct ManifestSink::State {
+    std::string path;
+    quillmere_dat::ReplacementFile file;
+    quillmere_bake_diff::ManifestBuilder builder;
+};
+
+std::expected<std::unique_ptr<ManifestSink>, ContextError> ManifestSink::create(const std::filesystem::path& path) {
+    if (auto created = make_directories(path.parent_path()); !created) {
+        return std::unexpected(std::move(created).error());
+    }
+    // A folder in the way would stop only the rename at the very end.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return std::unexpected(ContextError::wrap("write " + path.string(), IoError::from_errno(EISDIR)));
+    }
+    auto file = quillmere_dat::ReplacementFile::create(path);
+    if (!file) return std::unexpected(ContextError::wrap("write " + path.string(), file.error()));
+    return std::unique_ptr<ManifestSink>(new ManifestSink(std::make_unique<State>(State{path.string(), std::move(*file), {}})));
+}
+
+ManifestSink::ManifestSink(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+ManifestSink::~ManifestSink() = default;
+
+std::expected<void, ContextError> ManifestSink::write(const LandblockOutput& output) {
+    state_->builder.add(output.landblock, output.content);
+    return {};
+}
+
+std::expected<std::string, ContextError> ManifestSink::finish() {
+    const auto manifest = state_->builder.finish();
+    auto placed = quillmere_dat::write_all(state_->file.fd(), quillmere_bake_diff::manifest_text(manifest));
+    if (placed) placed = state_->file.commit();
+    if (!placed) return std::unexpected(ContextError::wrap("write " + state_->path, placed.error()));
+    return quillmere_bake_diff::hex(manifest.digest);
+}
+
+std::expected<void, ContextError> FanOutSink::write(const LandblockOutput& output) {
+    for (LandblockSink* sink : sinks_) {
+        if (auto written = sink->write(output); !written) return written;
+    }
+    return {};
 }
 
 }  // namespace scenery_bake_tool

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace scenery_bake_tool {
 
@@ -79,6 +80,40 @@ public:
 private:
     struct Context;
     std::unique_ptr<Context> context_;
+};
+
+// The bake's manifest (quillmere/bake_diff/manifest.hpp): each landblock's
+// lines and SHA-256, then the digest of them all. The file is started when
+// the sink is made, so an unwritable path fails before any baking, and only
+// `finish` puts it in place. Failures are "write {path}".
+class ManifestSink final : public LandblockSink {
+public:
+    // Creates the missing parent folders of `path` and starts its file.
+    static std::expected<std::unique_ptr<ManifestSink>, ContextError> create(const std::filesystem::path& path);
+    ManifestSink(const ManifestSink&) = delete;
+    ManifestSink& operator=(const ManifestSink&) = delete;
+    ~ManifestSink() override;
+
+    std::expected<void, ContextError> write(const LandblockOutput& output) override;
+    // Writes the manifest and puts it in place; the whole digest as 64
+    // lower-case hexadecimal digits. Call once, at the end.
+    std::expected<std::string, ContextError> finish();
+
+private:
+    struct State;
+    explicit ManifestSink(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+// Hands each landblock to every one of its sinks in turn; the first failure
+// stops it.
+class FanOutSink final : public LandblockSink {
+public:
+    explicit FanOutSink(std::vector<LandblockSink*> sinks) : sinks_(std::move(sinks)) {}
+    std::expected<void, ContextError> write(const LandblockOutput& output) override;
+
+private:
+    std::vector<LandblockSink*> sinks_;
 };
 
 }  // namespace scenery_bake_tool

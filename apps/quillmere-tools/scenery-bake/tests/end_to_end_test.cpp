@@ -3,6 +3,8 @@
 #include <quillmere/test_support/test_world.hpp>
 #include <quillmere/worldgen/crowded_world.hpp>
 
+#include <quillmere/bake_diff/manifest.hpp>
+
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/landblock/cell_landblock.hpp>
@@ -151,11 +153,12 @@ TEST(SceneryBake, BadArgumentsAreUsageErrors) {
         {"--digest --landblocks A3AE-XYZ",
          "Error: invalid landblocks 'A3AE-XYZ'\n\nCaused by:\n"
          "    'XYZ' is not a landblock id: expected 4 hexadecimal digits, e.g. A9B4\n"},
-        {"", "Error: nothing to do: give --out or --digest\n"},
+        {"", "Error: nothing to do: give --out, --digest or --manifest\n"},
         {"--digest --threads 0", "Error: --threads: Value 0 not in range 1 to 1024\n"},
         {"--digest --out x", "Error: --out excludes --digest\n"},
         {"--digest --colour", "Error: The following argument was not expected: --colour\n"},
         {"--digest --math exact", "Error: unknown math mode 'exact' (--math): give platform or portable\n"},
+        {"--manifest -", "Error: --manifest -: give a file name for the manifest\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = bake(archives() + " " + c.arguments);
@@ -420,4 +423,56 @@ TEST(SceneryBake, AFailedWriteLeavesNoFile) {
     EXPECT_EQ(file.stderr_text, "Error: write " + (folder / "all.jsonl").string() +
                                     "\n\nCaused by:\n    File too large (os error 27)\n");
     EXPECT_TRUE(fs::is_empty(folder)) << "no file, no temporary file";
+}
+
+// The manifest holds each landblock's lines and SHA-256 as the files hold
+// them, and ends in the digest --digest prints; written alone or beside any
+// other output, it is the same, and it is the manifest of the folder.
+TEST(SceneryBake, TheManifestDescribesEachLandblocksFileAndEndsInTheDigest) {
+    const fs::path root = fresh("e2e-manifest");
+    const std::string square = archives() + " --landblocks A3AE-AFBA";
+    const Outcome with_digest = bake(square + " --digest --manifest " + quote((root / "digest.manifest").string()));
+    ASSERT_EQ(with_digest.status, 0) << with_digest.stderr_text;
+    EXPECT_EQ(with_digest.stdout_text, test_world::golden().at("sha256") + "\n");
+    const Outcome with_folder = bake(square + " --threads 3 --out " + quote((root / "folder").string()) +
+                                     " --manifest " + quote((root / "folder.manifest").string()));
+    ASSERT_EQ(with_folder.status, 0) << with_folder.stderr_text;
+    const Outcome alone = bake(square + " --threads 1 --manifest " + quote((root / "deeper" / "alone.manifest").string()));
+    ASSERT_EQ(alone.status, 0) << alone.stderr_text;
+    EXPECT_EQ(alone.stdout_text, "");
+
+    const std::string text = test_world::slurp(root / "digest.manifest");
+    EXPECT_EQ(test_world::slurp(root / "folder.manifest"), text);
+    EXPECT_EQ(test_world::slurp(root / "deeper" / "alone.manifest"), text);
+    const auto manifest = quillmere_bake_diff::parse_manifest(text, "manifest");
+    ASSERT_TRUE(manifest.has_value()) << manifest.error().message();
+    EXPECT_EQ(quillmere_bake_diff::hex(manifest->digest), test_world::golden().at("sha256"));
+    ASSERT_EQ(manifest->entries.size(), 169U);
+    std::size_t lines = 0;
+    for (const auto& entry : manifest->entries) {
+        const std::string file = test_world::slurp(root / "folder" / quillmere_world::landblock_file_name(entry.landblock));
+        EXPECT_EQ(entry.lines, static_cast<std::uint64_t>(std::count(file.begin(), file.end(), '\n')));
+        EXPECT_EQ(quillmere_bake_diff::hex(entry.sha256), quillmere_test_support::sha256_hex(file));
+        lines += entry.lines;
+    }
+    EXPECT_EQ(std::to_string(lines), test_world::golden().at("placements"));
+    EXPECT_TRUE(text.starts_with("scenery-manifest 1\nA3AE "));
+
+    quillmere_bake_diff::FileReader reader;
+    const auto of_folder = quillmere_bake_diff::folder_manifest(root / "folder", reader);
+    ASSERT_TRUE(of_folder.has_value());
+    EXPECT_EQ(quillmere_bake_diff::manifest_text(*of_folder), text);
+
+    // A manifest that cannot be written fails before the bake writes anything.
+    const fs::path blocked = root / "blocked";
+    fs::create_directories(blocked / "bake.manifest");
+    const Outcome refused = bake(square + " --out " + quote((blocked / "out").string()) + " --manifest " +
+                                 quote((blocked / "bake.manifest").string()));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.stderr_text, "Error: write " + (blocked / "bake.manifest").string() +
+                                       "\n\nCaused by:\n    Is a directory (os error 21)\n");
+    EXPECT_FALSE(fs::exists(blocked / "out"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(blocked)) ++entries;
+    EXPECT_EQ(entries, 1U) << "no temporary file is left";
 }

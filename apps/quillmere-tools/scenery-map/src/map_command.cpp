@@ -1,8 +1,8 @@
 #include "map_command.hpp"
 
-#include "map_data.hpp"
-#include "render_png.hpp"
-#include "render_svg.hpp"
+#include <quillmere/scenery_map/map_data.hpp>
+#include <quillmere/scenery_map/render_png.hpp>
+#include <quillmere/scenery_map/render_svg.hpp>
 
 #include <quillmere/world/landblock_file.hpp>
 
@@ -63,12 +63,13 @@ std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
             true});
     }
 
-    MapData map = collect_map(*world, landblocks, request.drops, request.math_mode);
-    auto svg = render_svg(map, request.caption);
+    quillmere_scenery_map::MapData map =
+        quillmere_scenery_map::collect_map(*world, landblocks, request.drops, request.math_mode);
+    auto svg = quillmere_scenery_map::render_svg(map, request.caption);
     if (!svg) return fail(std::move(svg).error());
     std::string picture = std::move(*svg);
     if (request.out.kind == MapOutput::Kind::png_file) {
-        auto png = render_png(picture, request.scale);
+        auto png = quillmere_scenery_map::render_png(picture, request.scale);
         if (!png) return fail(std::move(png).error());
         picture = std::move(*png);
     }

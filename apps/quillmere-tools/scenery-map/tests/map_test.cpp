@@ -4,12 +4,12 @@
 // browser draws.
 
 #include "map_command.hpp"
-#include "map_data.hpp"
-#include "palette.hpp"
-#include "render_svg.hpp"
-#include "svg_text.hpp"
-#include "svg_elements.hpp"
-#include "xml_check.hpp"
+#include <quillmere/scenery_map/map_data.hpp>
+#include <quillmere/scenery_map/palette.hpp>
+#include <quillmere/scenery_map/render_svg.hpp>
+#include <quillmere/scenery_map/svg_text.hpp>
+#include <quillmere/test_support/svg_elements.hpp>
+#include <quillmere/test_support/xml_check.hpp>
 
 #include <quillmere/scenery_bake/height.hpp>
 #include <quillmere/test_support/test_world.hpp>
@@ -24,6 +24,7 @@
 
 namespace fs = std::filesystem;
 using quillmere_scenery_bake::ObjectFate;
+using namespace quillmere_scenery_map;
 using namespace scenery_map;
 using namespace svg_elements;
 

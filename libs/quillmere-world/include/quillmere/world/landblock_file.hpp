@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ std::expected<void, ContextError> replace_file(const std::filesystem::path& path
 
 // True for a name landblock_file_name gives.
 [[nodiscard]] bool is_landblock_file_name(std::string_view name) noexcept;
+
+// The landblock a name landblock_file_name gives is for; nothing for any
+// other name.
+[[nodiscard]] std::optional<std::uint16_t> landblock_of_file_name(std::string_view name) noexcept;
 
 // Writes `content`, a landblock's lines each followed by a line feed, as
 // that landblock's file in `directory`, created or truncated, in one write.

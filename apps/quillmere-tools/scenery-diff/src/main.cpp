@@ -1,0 +1,42 @@
+// scenery-diff: where and how two bakes of the scenery differ.
+
+#include "diff_command.hpp"
+
+#include <quillmere/tool_support/command_line.hpp>
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    using namespace quillmere_tool_support;
+    CLI::App app{"Compares two bakes of the scenery, each a folder of landblock files (scenery-bake --out FOLDER) "
+                 "or a manifest (scenery-bake --manifest FILE): which landblocks differ and, between two folders, "
+                 "which placements and fields. Exit status 0 when they are the same, 1 when they differ, 2 when "
+                 "they could not be compared.",
+                 "scenery-diff"};
+    std::string a;
+    std::string b;
+    bool json = false;
+    std::string map;
+    app.add_option("A", a, "The first bake: a folder of 0x{lb}.scenery.jsonl files, or a manifest")->required();
+    app.add_option("B", b, "The second bake, likewise")->required();
+    app.add_flag("--json", json, "Write the report as JSON Lines: an object per landblock, per placement and the summary");
+    app.add_option("--map", map,
+                   "Also draw the differing landblocks as an SVG picture, A's and B's placements overlaid (two "
+                   "folders only)");
+    if (const auto status = parse_command_line(app, argc, argv)) return *status;
+
+    if (!map.empty()) {
+        if (auto named = scenery_diff_tool::check_map_name(map); !named) return usage_error(app, named.error());
+    }
+    scenery_diff_tool::DiffRequest request{a, b, json, std::nullopt};
+    if (!map.empty()) request.map = map;
+    const auto result = scenery_diff_tool::run_diff(request, STDOUT_FILENO);
+    if (!result) {
+        if (result.error().usage) return usage_error(app, result.error().error);
+        // 1 says that the bakes differ, and only that: a comparison that
+        // could not be made is 2, as unusable arguments are.
+        print_report(result.error().error.report());
+        return exit_usage;
+    }
+    return *result ? 0 : 1;
+}

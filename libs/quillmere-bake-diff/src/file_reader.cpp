@@ -1,0 +1,160 @@
+#include <quillmere/bake_diff/file_reader.hpp>
+
+#include <quillmere/world/landblock_file.hpp>
+
+#include <quillmere/dat/error/io_error.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+namespace quillmere_bake_diff {
+
+namespace {
+
+using quillmere_dat::error::IoError;
+
+constexpr std::size_t piece_size = std::size_t{1} << 20;
+
+ContextError read_error(const std::filesystem::path& path, int code) {
+    return ContextError::wrap("read " + path.string(), IoError::from_errno(code));
+}
+
+// An open file and its size; closed when destroyed.
+class OpenFile {
+public:
+    static std::expected<OpenFile, ContextError> open(const std::filesystem::path& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::unexpected(read_error(path, errno));
+        OpenFile file(fd, path);
+        struct stat status {};
+        if (::fstat(fd, &status) != 0) return std::unexpected(read_error(path, errno));
+        if (!S_ISREG(status.st_mode)) return std::unexpected(read_error(path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL));
+        file.size_ = static_cast<std::uint64_t>(status.st_size);
+        return file;
+    }
+    OpenFile(OpenFile&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), size_(other.size_) {}
+    OpenFile& operator=(OpenFile&&) = delete;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    [[nodiscard]] std::uint64_t size() const { return size_; }
+
+    // Fills `out` unless the file ends first; the bytes read.
+    std::expected<std::size_t, ContextError> read(char* out, std::size_t count) {
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t got = ::read(fd_, out + done, count - done);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return std::unexpected(read_error(path_, errno));
+            }
+            if (got == 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
+    }
+
+private:
+    OpenFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+    int fd_;
+    std::filesystem::path path_;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace
+
+char* FileReader::Buffer::at_least(std::size_t count) {
+    if (size < count) {
+        bytes = std::make_unique_for_overwrite<char[]>(count);
+        size = count;
+    }
+    return bytes.get();
+}
+
+std::expected<std::string_view, ContextError> FileReader::read_whole(const std::filesystem::path& path,
+                                                                     std::uint64_t limit, std::string_view what) {
+    auto file = OpenFile::open(path);
+    if (!file) return std::unexpected(std::move(file).error());
+    if (file->size() > limit) {
+        return std::unexpected(ContextError(path.string() + " holds " + std::to_string(file->size()) +
+                                            " bytes, more than " + std::string(what) + " (" + std::to_string(limit) +
+                                            " bytes)"));
+    }
+    // One byte more than the size tells a file that grew since.
+    const auto size = static_cast<std::size_t>(file->size());
+    char* bytes = buffer_.at_least(size + 1);
+    auto got = file->read(bytes, size + 1);
+    if (!got) return std::unexpected(std::move(got).error());
+    if (*got != size) return std::unexpected(ContextError("read " + path.string() + ": the file changed while read"));
+    return std::string_view(bytes, size);
+}
+
+std::expected<void, ContextError> FileReader::read_pieces(const std::filesystem::path& path,
+                                                          const std::function<void(std::string_view)>& piece) {
+    auto file = OpenFile::open(path);
+    if (!file) return std::unexpected(std::move(file).error());
+    char* bytes = buffer_.at_least(piece_size);
+    while (true) {
+        auto got = file->read(bytes, piece_size);
+        if (!got) return std::unexpected(std::move(got).error());
+        if (*got == 0) return {};
+        piece(std::string_view(bytes, *got));
+    }
+}
+
+std::expected<bool, ContextError> FileReader::same_bytes(const std::filesystem::path& a,
+                                                         const std::filesystem::path& b) {
+    auto file_a = OpenFile::open(a);
+    if (!file_a) return std::unexpected(std::move(file_a).error());
+    auto file_b = OpenFile::open(b);
+    if (!file_b) return std::unexpected(std::move(file_b).error());
+    if (file_a->size() != file_b->size()) return false;
+    // Exactly the bytes the sizes promise: a file that changes meanwhile
+    // shows as differing (and is then read again whole).
+    std::uint64_t left = file_a->size();
+    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece_size));
+    char* a_bytes = buffer_.at_least(piece);
+    char* b_bytes = second_buffer_.at_least(piece);
+    while (left > 0) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece));
+        auto got_a = file_a->read(a_bytes, count);
+        if (!got_a) return std::unexpected(std::move(got_a).error());
+        auto got_b = file_b->read(b_bytes, count);
+        if (!got_b) return std::unexpected(std::move(got_b).error());
+        if (*got_a != count || *got_b != count || std::memcmp(a_bytes, b_bytes, count) != 0) {
+            return false;
+        }
+        left -= count;
+    }
+    return true;
+}
+
+std::expected<std::vector<std::uint16_t>, ContextError> landblock_files(const std::filesystem::path& folder) {
+    std::vector<std::uint16_t> landblocks;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const auto landblock = quillmere_world::landblock_of_file_name(it->path().filename().string());
+        if (!landblock) continue;
+        std::error_code kind_error;
+        if (!it->is_regular_file(kind_error)) {
+            return std::unexpected(ContextError(it->path().string() + " is not a file"));
+        }
+        landblocks.push_back(*landblock);
+    }
+    if (error) return std::unexpected(read_error(folder, error.value()));
+    std::sort(landblocks.begin(), landblocks.end());
+    return landblocks;
+}
+
+}  // namespace quillmere_bake_diff

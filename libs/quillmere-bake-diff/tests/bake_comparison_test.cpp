@@ -1,0 +1,163 @@
+#include <quillmere/bake_diff/bake_comparison.hpp>
+#include <quillmere/bake_diff/manifest.hpp>
+
+#include <quillmere/world/landblock_file.hpp>
+#include <quillmere/world/placement_line.hpp>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+
+namespace fs = std::filesystem;
+using namespace quillmere_bake_diff;
+
+namespace {
+
+fs::path fresh_folder(const std::string& name) {
+    const fs::path folder = fs::temp_directory_path() / ("bake-diff-compare-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string lines(std::uint32_t count, float x = 10.0F) {
+    std::string content;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        quillmere_scenery_bake::SceneryPlacement p{};
+        p.obj_id = 0x02000107;
+        p.x = x + static_cast<float>(i);
+        p.source_obj_idx = i;
+        content += quillmere_world::placement_line(p) + "\n";
+    }
+    return content;
+}
+
+void write_folder(const fs::path& folder, const std::map<std::uint16_t, std::string>& files) {
+    fs::create_directories(folder);
+    for (const auto& [landblock, content] : files) {
+        ASSERT_TRUE(quillmere_world::write_landblock_file(folder, landblock, content).has_value());
+    }
+}
+
+// What the listener heard: "A9B4 differing 2/3" per landblock.
+class Recorder final : public ComparisonListener {
+public:
+    std::expected<void, ContextError> landblock(const LandblockComparison& c) override {
+        const auto lines = [](const std::optional<std::uint64_t>& n) { return n ? std::to_string(*n) : "-"; };
+        const char* status[] = {"identical", "differing", "only_in_a", "only_in_b"};
+        heard.push_back(quillmere_world::landblock_file_name(c.landblock).substr(2, 4) + " " +
+                        status[static_cast<int>(c.status)] + " " + lines(c.a_lines) + "/" + lines(c.b_lines) +
+                        (c.placements ? " placements " + std::to_string(c.placements->placements.size()) : ""));
+        if (c.placements) {
+            EXPECT_FALSE(c.a_content.empty() && c.b_content.empty());
+        }
+        return {};
+    }
+    std::vector<std::string> heard;
+};
+
+}  // namespace
+
+TEST(BakeComparison, FoldersManifestsAndBothMixedFindTheSameLandblocks) {
+    const fs::path root = fresh_folder("sides");
+    const std::map<std::uint16_t, std::string> a_files = {
+        {0x0101, lines(3)}, {0x0102, lines(2)}, {0x0103, ""}, {0x0104, lines(4)}, {0x0105, lines(1)}};
+    std::map<std::uint16_t, std::string> b_files = a_files;
+    b_files[0x0102] = lines(2, 10.5F);  // both lines changed
+    b_files.erase(0x0104);
+    b_files[0x0106] = lines(5);
+    b_files[0x0103] = "";  // still the same
+    write_folder(root / "a", a_files);
+    write_folder(root / "b", b_files);
+    std::ofstream(root / "a" / "notes.txt") << "not a landblock";
+
+    FileReader reader;
+    ASSERT_TRUE(write_manifest(root / "a.manifest", *folder_manifest(root / "a", reader)).has_value());
+    ASSERT_TRUE(write_manifest(root / "b.manifest", *folder_manifest(root / "b", reader)).has_value());
+
+    const std::vector<std::string> by_hash = {"0102 differing 2/2", "0104 only_in_a 4/-", "0106 only_in_b -/5"};
+    struct Case {
+        std::string a;
+        std::string b;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"a", "b", {"0102 differing 2/2 placements 2", "0104 only_in_a 4/-", "0106 only_in_b -/5"}},
+        {"a", "b.manifest", by_hash},
+        {"a.manifest", "b", by_hash},
+        {"a.manifest", "b.manifest", by_hash},
+    };
+    for (const auto& c : cases) {
+        const auto a = identify_source(root / c.a);
+        const auto b = identify_source(root / c.b);
+        ASSERT_TRUE(a && b);
+        Recorder recorder;
+        const auto summary = compare_bakes(*a, *b, recorder);
+        ASSERT_TRUE(summary.has_value()) << summary.error().message();
+        EXPECT_EQ(recorder.heard, c.heard) << c.a << " " << c.b;
+        EXPECT_EQ(summary->compared, 6U);
+        EXPECT_EQ(summary->identical, 3U);
+        EXPECT_EQ(summary->differing, 1U);
+        EXPECT_EQ(summary->only_in_a, 1U);
+        EXPECT_EQ(summary->only_in_b, 1U);
+        EXPECT_EQ(summary->not_identical, (std::vector<std::uint16_t>{0x0102, 0x0104, 0x0106}));
+        EXPECT_FALSE(summary->same());
+        const bool folders = a->kind == SourceKind::folder && b->kind == SourceKind::folder;
+        EXPECT_EQ(summary->placements.changed, folders ? 2U : 0U);
+        EXPECT_EQ(summary->a_digest.has_value(), !folders);
+    }
+
+    // Each side against itself, in every form.
+    for (const auto& [a, b] : {std::pair{"a", "a"}, {"a", "a.manifest"}, {"a.manifest", "a"}, {"b.manifest", "b.manifest"}}) {
+        Recorder recorder;
+        const auto summary = compare_bakes(*identify_source(root / a), *identify_source(root / b), recorder);
+        ASSERT_TRUE(summary.has_value());
+        EXPECT_TRUE(summary->same()) << a << " " << b;
+        EXPECT_TRUE(recorder.heard.empty());
+        EXPECT_EQ(summary->identical, summary->compared);
+    }
+    fs::remove_all(root);
+}
+
+TEST(BakeComparison, ManifestsThatAgreeOnEveryLandblockButNotOnTheDigestDiffer) {
+    const fs::path root = fresh_folder("digest");
+    ManifestBuilder builder;
+    builder.add(0xA9B4, "x\n");
+    Manifest manifest = builder.finish();
+    ASSERT_TRUE(write_manifest(root / "a.manifest", manifest).has_value());
+    manifest.digest[0] ^= 1;
+    ASSERT_TRUE(write_manifest(root / "b.manifest", manifest).has_value());
+    Recorder recorder;
+    const auto summary =
+        compare_bakes(*identify_source(root / "a.manifest"), *identify_source(root / "b.manifest"), recorder);
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_EQ(summary->identical, 1U);
+    EXPECT_FALSE(summary->same());
+    fs::remove_all(root);
+}
+
+TEST(BakeComparison, UnreadableSidesAreErrorsNamingThem) {
+    const fs::path root = fresh_folder("errors");
+    write_folder(root / "a", {{0xA9B4, lines(2)}});
+    write_folder(root / "b", {{0xA9B4, lines(1) + "{\"obj_id\":\"0x1\"}\n"}});
+    std::ofstream(root / "not-a-manifest.txt") << "hello\n";
+    Recorder recorder;
+
+    const auto missing = identify_source(root / "missing");
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().report(),
+              "Error: read " + (root / "missing").string() + "\n\nCaused by:\n    No such file or directory (os error 2)\n");
+
+    const auto malformed = compare_bakes(*identify_source(root / "a"), *identify_source(root / "b"), recorder);
+    ASSERT_FALSE(malformed.has_value());
+    EXPECT_EQ(malformed.error().message(), (root / "b" / "0xA9B4.scenery.jsonl").string() + " line 2: no field \"x\"");
+
+    const auto text = compare_bakes(*identify_source(root / "a"), *identify_source(root / "not-a-manifest.txt"), recorder);
+    ASSERT_FALSE(text.has_value());
+    EXPECT_EQ(text.error().message(), (root / "not-a-manifest.txt").string() +
+                                          " line 1: not a scenery manifest: the first line is not \"scenery-manifest 1\"");
+    fs::remove_all(root);
+}

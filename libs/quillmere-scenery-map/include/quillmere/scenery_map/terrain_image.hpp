@@ -1,0 +1,63 @@
+#pragma once
+
+#include <quillmere/scenery_map/map_data.hpp>
+
+#include <quillmere/world/context_error.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <vector>
+
+// The map's terrain as one picture: a browser draws a single image much
+// faster than a polygon per triangle.
+namespace quillmere_scenery_map {
+
+// The rectangle of landblocks a map covers; landblock 0000 alone for a map
+// without landblocks.
+struct MapGrid {
+    unsigned x_first = 0;
+    unsigned x_last = 0;
+    unsigned y_first = 0;
+    unsigned y_last = 0;
+
+    [[nodiscard]] unsigned columns() const { return x_last - x_first + 1; }
+    [[nodiscard]] unsigned rows() const { return y_last - y_first + 1; }
+};
+[[nodiscard]] MapGrid map_grid(const MapData& map);
+
+// The lowest and highest finite terrain vertex of a map (both 0 without
+// terrain).
+struct HeightRange {
+    double low = 0;
+    double high = 0;
+
+    [[nodiscard]] double fraction(double h) const { return high > low ? (h - low) / (high - low) : 0.5; }
+};
+[[nodiscard]] HeightRange height_range(const MapData& map);
+
+// The terrain of a map's rectangle, `pixels_per_cell` pixels to a cell side,
+// north up. Each cell is split along the height model's diagonal into two
+// triangles, each in the colour of its mean height on the height ramp, lit
+// from the north-west so slopes show; the pixels the diagonal passes through
+// are a little darker. Landblocks without terrain are grey, places of the
+// rectangle outside the map the page's colour.
+struct TerrainRaster {
+    int width = 0;  // pixels
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row from the north-west corner
+};
+[[nodiscard]] TerrainRaster terrain_raster(const MapData& map, const MapGrid& grid, const HeightRange& range,
+                                           int pixels_per_cell);
+
+// Pixels to a cell side for a map's terrain image: 48 (2 per metre) for small
+// maps, fewer where that keeps the image within terrain_image_side pixels a
+// side; at least 1.
+inline constexpr int terrain_image_side = 4096;
+[[nodiscard]] int terrain_pixels_per_cell(const MapGrid& grid);
+
+// The raster as PNG bytes; fails with "terrain image: ..." when the image
+// library cannot make it.
+[[nodiscard]] std::expected<std::string, quillmere_world::ContextError> encode_png(const TerrainRaster& raster);
+
+}  // namespace quillmere_scenery_map
