@@ -17,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(archive lrs region cell_landblock landblock_info scene setup_model gfx_obj bsp_node baker)
+all_targets=(archive lrs region cell_landblock landblock_info scene setup_model gfx_obj bsp_node baker bake_diff)
 seconds=${1:-60}
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: seconds per target must be a positive number" >&2; exit 2; }
 shift || true
@@ -50,9 +50,12 @@ run_target() {
   local target=$1
   local corpus=$out/corpus/$target findings=$out/findings/$target log=$out/logs/$target.log
   mkdir -p "$corpus" "$findings" "$out/logs"
+  # Targets of inputs the demo world's archives do not hold start from their
+  # regressions alone.
+  local inputs=("$corpus" "fuzz/regressions/$target")
+  [[ -d $out/seeds/$target ]] && inputs+=("$out/seeds/$target")
   local status=0
-  "$out/fuzz-$target" "${fuzz_options[@]}" -artifact_prefix="$findings/" \
-    "$corpus" "$out/seeds/$target" "fuzz/regressions/$target" >"$log" 2>&1 || status=$?
+  "$out/fuzz-$target" "${fuzz_options[@]}" -artifact_prefix="$findings/" "${inputs[@]}" >"$log" 2>&1 || status=$?
   echo "$status" >"$out/logs/$target.status"
 }
 
