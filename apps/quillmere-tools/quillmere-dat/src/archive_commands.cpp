@@ -6,6 +6,8 @@
 #include <quillmere/dat/error/io_error.hpp>
 
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <cinttypes>
 #include <string>
 #include <vector>
@@ -28,6 +30,36 @@ std::expected<std::uint32_t, DatError> declared_size(const DatDatabase& archive,
     return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
            static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
+
+// One line of a listing, made without a format string to parse: a million
+// entries are listed in little more than the time it takes to open them.
+class ListingLine {
+public:
+    void clear() noexcept { size_ = 0; }
+    ListingLine& add(std::string_view text) noexcept {
+        std::memcpy(text_ + size_, text.data(), text.size());
+        size_ += text.size();
+        return *this;
+    }
+    // 8 upper-case hexadecimal digits.
+    ListingLine& hex(std::uint32_t value) noexcept {
+        static constexpr char digits[] = "0123456789ABCDEF";
+        for (int shift = 28; shift >= 0; shift -= 4) text_[size_++] = digits[(value >> shift) & 0xFU];
+        return *this;
+    }
+    // Decimal, right-aligned in `width` characters.
+    ListingLine& decimal(std::uint32_t value, std::size_t width = 0) noexcept {
+        char digits[10];
+        const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        for (std::size_t pad = length; pad < width; ++pad) text_[size_++] = ' ';
+        return add(std::string_view(digits, length));
+    }
+    [[nodiscard]] std::string_view view() const noexcept { return {text_, size_}; }
+
+private:
+    char text_[256];  // the longest line (JSON, every field) is under 160 bytes
+    std::size_t size_ = 0;
+};
 
 void append_line(std::string& text, const char* name, const std::string& value) {
     text.append(name).append(": ").append(value).append("\n");
@@ -104,28 +136,27 @@ std::expected<void, ContextError> print_listing(const std::filesystem::path& pat
     auto archive = open_archive(path);
     if (!archive) return std::unexpected(std::move(archive).error());
     OutputBuffer text(out);
-    char line[256];
+    ListingLine line;
     for (const DatFileEntry& entry : archive->entries()) {
         if (!options.ids.contains(entry.id)) continue;
-        int length = 0;
+        line.clear();
         if (options.json) {
-            length = std::snprintf(line, sizeof line,
-                                   options.long_form
-                                       ? "{\"id\":\"0x%08X\",\"size\":%u,\"compressed\":%s,\"bit_flags\":%u,"
-                                         "\"offset\":%u,\"timestamp\":%u,\"version\":%u}\n"
-                                       : "{\"id\":\"0x%08X\",\"size\":%u,\"compressed\":%s}\n",
-                                   entry.id, entry.size, entry.is_compressed() ? "true" : "false", entry.bit_flags,
-                                   entry.offset, entry.timestamp, entry.version);
+            line.add("{\"id\":\"0x").hex(entry.id).add("\",\"size\":").decimal(entry.size);
+            line.add(",\"compressed\":").add(entry.is_compressed() ? "true" : "false");
+            if (options.long_form) {
+                line.add(",\"bit_flags\":").decimal(entry.bit_flags).add(",\"offset\":").decimal(entry.offset);
+                line.add(",\"timestamp\":").decimal(entry.timestamp).add(",\"version\":").decimal(entry.version);
+            }
+            line.add("}\n");
         } else {
-            length = std::snprintf(line, sizeof line,
-                                   options.long_form ? "%08X %10u %s flags=0x%08X offset=0x%08X timestamp=%u version=%u\n"
-                                                     : "%08X %10u %s\n",
-                                   entry.id, entry.size, entry.is_compressed() ? "compressed" : "stored",
-                                   entry.bit_flags, entry.offset, entry.timestamp, entry.version);
+            line.hex(entry.id).add(" ").decimal(entry.size, 10).add(entry.is_compressed() ? " compressed" : " stored");
+            if (options.long_form) {
+                line.add(" flags=0x").hex(entry.bit_flags).add(" offset=0x").hex(entry.offset);
+                line.add(" timestamp=").decimal(entry.timestamp).add(" version=").decimal(entry.version);
+            }
+            line.add("\n");
         }
-        if (auto written = text.append(std::string_view(line, static_cast<std::size_t>(length))); !written) {
-            return written;
-        }
+        if (auto written = text.append(line.view()); !written) return written;
     }
     return text.flush();
 }
