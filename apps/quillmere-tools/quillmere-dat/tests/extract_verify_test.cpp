@@ -233,3 +233,35 @@ TEST(DatTool, VerifyPassesASoundArchiveAndNotesAnIdListedTwice) {
     EXPECT_EQ(repeated.stdout_text, "notice: 0x01000000 is listed more than once in the directory: the entry read last "
                                     "counts\n" + path.string() + ": 303 entries (102 compressed): sound\n");
 }
+
+// With files limited to 512 bytes, extraction stops at the first larger
+// file: it is not there, nor any temporary file, and every file before it
+// is whole.
+TEST(DatTool, AFailedWriteLeavesNoPartOfTheFile) {
+    const fs::path folder = test_world::scratch() / "dat-tool" / "extract-limited";
+    fs::remove_all(folder);
+    const Outcome limited = test_world::run_command("trap '' XFSZ; ulimit -f 1; " + quote(QUILLMERE_DAT_EXE) +
+                                                    " extract " + quote(archive().path.string()) + " " +
+                                                    quote(folder.string()));
+    EXPECT_EQ(limited.status, 1);
+    std::uint32_t failed = 0;
+    for (const auto& [id, bytes] : archive().files) {
+        if (bytes.size() > 512) {
+            failed = id;
+            break;
+        }
+    }
+    const fs::path failed_path = folder / quillmere_dat_tool::extracted_file_name(failed);
+    EXPECT_EQ(limited.stderr_text,
+              "Error: write " + failed_path.string() + "\n\nCaused by:\n    File too large (os error 27)\n");
+    std::size_t whole = 0;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        const std::string name = item.path().filename().string();
+        ASSERT_TRUE(quillmere_dat_tool::is_extracted_file_name(name)) << name;
+        const auto id = static_cast<std::uint32_t>(std::stoul(name.substr(2, 8), nullptr, 16));
+        EXPECT_LT(id, failed);
+        EXPECT_EQ(file_bytes(item.path()), archive().files.at(id)) << name;
+        ++whole;
+    }
+    EXPECT_GT(whole, 0U);
+}

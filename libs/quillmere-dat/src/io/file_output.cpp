@@ -131,15 +131,57 @@ OutputFolder::~OutputFolder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+
+// What became of writing a file as an unnamed file of the folder.
+enum class Unnamed { placed, failed, not_placed };
+
+// Writes `bytes` to a file the folder holds under no name, then links it in
+// as `name`: it appears whole or not at all, and a failure leaves nothing
+// behind, not even a temporary name. `not_placed` when the system cannot do
+// this here (no unnamed files on this file system, no /proc to link through)
+// or `name` already exists; the caller then writes under a temporary name.
+Unnamed write_unnamed(int folder, const std::string& name, std::span<const std::byte> bytes, unsigned mode,
+                      IoError& failure) {
+    const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0) return Unnamed::not_placed;
+    if (auto written = write_all(fd, bytes); !written) {
+        failure = written.error();
+        ::close(fd);
+        return Unnamed::failed;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        ::close(fd);
+        return Unnamed::not_placed;
+    }
+    if (auto closed = close_written(fd); !closed) {
+        failure = closed.error();
+        ::unlinkat(folder, name.c_str(), 0);
+        return Unnamed::failed;
+    }
+    return Unnamed::placed;
+}
+
+}  // namespace
+
 std::expected<void, IoError> OutputFolder::replace_file(const std::string& name, std::span<const std::byte> bytes,
                                                         unsigned mode) const {
+    // A new name costs one directory entry this way, where a temporary name
+    // and a rename cost two.
+    IoError failure = IoError::from_errno(EIO);
+    switch (write_unnamed(fd_, name, bytes, mode, failure)) {
+        case Unnamed::placed: return {};
+        case Unnamed::failed: return std::unexpected(failure);
+        case Unnamed::not_placed: break;
+    }
     const std::string temporary = name + partial_suffix();
     const int fd = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return std::unexpected(IoError::from_errno(errno));
     auto written = write_all(fd, bytes);
     auto closed = close_written(fd);
     if (written && closed && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) == 0) return {};
-    const IoError failure = !written ? written.error() : !closed ? closed.error() : IoError::from_errno(errno);
+    failure = !written ? written.error() : !closed ? closed.error() : IoError::from_errno(errno);
     ::unlinkat(fd_, temporary.c_str(), 0);
     return std::unexpected(failure);
 }

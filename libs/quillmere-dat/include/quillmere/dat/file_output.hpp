@@ -64,9 +64,11 @@ std::expected<void, error::IoError> replace_whole_file(const std::filesystem::pa
 std::expected<void, error::IoError> replace_whole_file(const std::filesystem::path& path, std::string_view text,
                                                        unsigned mode = 0666);
 
-// An open folder that many files are written into, each whole as a
-// ReplacementFile writes it (a temporary name beside it, then a rename), but
-// looked up from the folder rather than along the folder's whole path.
+// An open folder that many files are written into, each whole, looked up
+// from the folder rather than along the folder's whole path. A new file is
+// written unnamed and then linked in under its name where the system allows
+// it; otherwise, and to replace an existing file, it is written as a
+// ReplacementFile writes it (a temporary name beside it, then a rename).
 class OutputFolder {
 public:
     static std::expected<OutputFolder, error::IoError> open(std::filesystem::path path);
