@@ -6,6 +6,8 @@
 // report for a damaged record, and the text of the numbers.
 
 #include "json_text.hpp"
+#include "tool_output.hpp"
+#include "written_archive.hpp"
 
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/file_ids.hpp>
@@ -56,19 +58,11 @@ namespace scene = quillmere_dat::file_type::scene;
 namespace gfx_obj = quillmere_dat::file_type::gfx_obj;
 namespace setup_model = quillmere_dat::file_type::setup_model;
 using nlohmann::json;
+using dat_tool_test::dat;
+using quillmere_dat_tool::file_id_text;
 using quillmere_worldgen::WorldBuilder;
 
 const std::string hint = "Run 'quillmere-dat --help' for the options.\n";
-
-Outcome dat(const std::string& arguments) {
-    return test_world::run_command(quote(QUILLMERE_DAT_EXE) + " " + arguments);
-}
-
-std::string hex_id(std::uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", id);
-    return text;
-}
 
 // ---- Reading dump's JSON back into records ----------------------------
 
@@ -152,7 +146,7 @@ struct FromJson {
         const auto text = j.get<std::string>();
         EXPECT_TRUE(text.size() == 10 && text.starts_with("0x")) << text;
         out = static_cast<std::uint32_t>(std::stoul(text.substr(2), nullptr, 16));
-        EXPECT_EQ(text, hex_id(out));
+        EXPECT_EQ(text, file_id_text(out));
     }
     static void read_id(const json& j, std::vector<std::uint32_t>& out) {
         out.clear();
@@ -342,12 +336,12 @@ quillmere_dat::utils::ReadResult<Record> decode(const quillmere_dat::DatDatabase
 template <typename Record>
 bool expect_dump(const fs::path& path, const quillmere_dat::DatDatabase& archive, std::uint32_t id,
                  const char* record_name, const std::string& options = "") {
-    const std::string what = path.filename().string() + " " + hex_id(id) + options;
-    const Outcome dumped = dat("dump " + quote(path.string()) + " " + hex_id(id) + options);
+    const std::string what = path.filename().string() + " " + file_id_text(id) + options;
+    const Outcome dumped = dat("dump " + quote(path.string()) + " " + file_id_text(id) + options);
     const auto decoded = decode<Record>(archive, id);
     if (!decoded) {
         const auto report = quillmere_world::ContextError::wrap(
-            std::string("decode ") + record_name + " " + hex_id(id) + " in " + path.string(), decoded.error());
+            std::string("decode ") + record_name + " " + file_id_text(id) + " in " + path.string(), decoded.error());
         EXPECT_EQ(dumped.status, 1) << what;
         EXPECT_EQ(dumped.stdout_text, "") << what;
         EXPECT_EQ(dumped.stderr_text, quillmere_tool_support::without_ansi_escapes(report.report())) << what;
@@ -381,7 +375,7 @@ std::set<std::uint32_t> listed_scenes(const quillmere_dat::DatDatabase& portal) 
 }
 
 std::string no_kind_error(std::uint32_t id, const fs::path& path) {
-    return "Error: no kind of record follows from " + hex_id(id) + " in " + path.string() +
+    return "Error: no kind of record follows from " + file_id_text(id) + " in " + path.string() +
            ": name one with --type (region, terrain, objects, gfxobj, setup, scene)\n" + hint;
 }
 
@@ -538,7 +532,7 @@ TEST(DumpTool, EveryRecordOfTheDemoWorldReadsBackBitForBit) {
     std::vector<std::string> damaged;
     const auto count = [&](bool ok, const char* kind, std::uint32_t id) {
         if (ok) ++decoded[kind];
-        else damaged.push_back(hex_id(id));
+        else damaged.push_back(file_id_text(id));
     };
     for (const auto& entry : portal->entries()) {
         const std::uint32_t id = entry.id;
@@ -551,8 +545,8 @@ TEST(DumpTool, EveryRecordOfTheDemoWorldReadsBackBitForBit) {
         } else if (listed.contains(id)) {
             count(expect_dump<scene::Scene>(world.portal, *portal, id, "Scene"), "scene", id);
         } else {
-            const Outcome refused = dat("dump " + quote(world.portal.string()) + " " + hex_id(id));
-            EXPECT_EQ(refused.status, 2) << hex_id(id);
+            const Outcome refused = dat("dump " + quote(world.portal.string()) + " " + file_id_text(id));
+            EXPECT_EQ(refused.status, 2) << file_id_text(id);
             EXPECT_EQ(refused.stderr_text, no_kind_error(id, world.portal));
             count(expect_dump<scene::Scene>(world.portal, *portal, id, "Scene", " --type scene"), "unlisted scene", id);
         }

@@ -1,5 +1,7 @@
 // Runs the real scenery-bake as a child process on the demo world.
 
+#include "baking_the_demo_world.hpp"
+
 #include <quillmere/test_support/test_world.hpp>
 #include <quillmere/worldgen/crowded_world.hpp>
 
@@ -24,16 +26,11 @@ using test_world::quote;
 
 namespace {
 
-Outcome bake(const std::string& arguments) {
-    return test_world::run_command(quote(SCENERY_BAKE_EXE) + " " + arguments);
-}
+using scenery_bake_test::bake;
 
 // The demo world's archives. Its square holds a cut terrain record and a cut
 // objects record, reported and accepted here (see the damage tests).
-std::string archives() {
-    return "--portal " + quote(test_world::demo().portal.string()) + " --cell " +
-           quote(test_world::demo().cell.string()) + " --accept-damaged";
-}
+std::string archives() { return scenery_bake_test::demo_archives() + " --accept-damaged"; }
 
 fs::path fresh(const std::string& name) {
     const fs::path path = test_world::scratch() / name;

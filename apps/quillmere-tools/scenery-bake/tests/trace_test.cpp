@@ -2,6 +2,8 @@
 // file and standard output agree, it has the bake's placements, and the
 // ways to ask for it wrongly are usage errors.
 
+#include "baking_the_demo_world.hpp"
+
 #include <quillmere/test_support/test_world.hpp>
 
 #include <gtest/gtest.h>
@@ -13,23 +15,13 @@ namespace fs = std::filesystem;
 using test_world::Outcome;
 using test_world::quote;
 
-namespace {
-
-Outcome bake(const std::string& arguments) {
-    return test_world::run_command(quote(SCENERY_BAKE_EXE) + " " + arguments);
-}
-
-std::string archives() {
-    return "--portal " + quote(test_world::demo().portal.string()) + " --cell " +
-           quote(test_world::demo().cell.string());
-}
-
-}  // namespace
+using scenery_bake_test::bake;
+using scenery_bake_test::demo_archives;
 
 TEST(SceneryBakeTrace, WritesTheTraceToAFileOrStandardOutput) {
     const fs::path file = test_world::scratch() / "trace" / "a9b4.trace.jsonl";
     fs::create_directories(file.parent_path());
-    const Outcome to_file = bake(archives() + " --trace a9b4 --out " + quote(file.string()));
+    const Outcome to_file = bake(demo_archives() + " --trace a9b4 --out " + quote(file.string()));
     ASSERT_EQ(to_file.status, 0) << to_file.stderr_text;
     EXPECT_EQ(to_file.stdout_text, "");
     const std::string trace = test_world::slurp(file);
@@ -37,17 +29,17 @@ TEST(SceneryBakeTrace, WritesTheTraceToAFileOrStandardOutput) {
         "{\"trace\":\"scenery decisions\",\"format\":1,\"landblock\":\"A9B4\",\"math\":\"platform\",\"buildings\":"))
         << trace.substr(0, 200);
 
-    const Outcome to_stdout = bake(archives() + " --trace A9B4 --out -");
+    const Outcome to_stdout = bake(demo_archives() + " --trace A9B4 --out -");
     ASSERT_EQ(to_stdout.status, 0) << to_stdout.stderr_text;
     EXPECT_EQ(to_stdout.stdout_text, trace);
 
     // The placed objects are the bake's placements.
-    const Outcome lines = bake(archives() + " --landblocks A9B4 --out -");
+    const Outcome lines = bake(demo_archives() + " --landblocks A9B4 --out -");
     ASSERT_EQ(lines.status, 0);
     EXPECT_EQ(test_world::count_occurrences(trace, "\"fate\":\"placed\""),
               test_world::count_occurrences(lines.stdout_text, "\n"));
 
-    const Outcome portable = bake(archives() + " --trace A9B4 --out - --math portable");
+    const Outcome portable = bake(demo_archives() + " --trace A9B4 --out - --math portable");
     ASSERT_EQ(portable.status, 0);
     EXPECT_NE(portable.stdout_text.find("\"math\":\"portable\""), std::string::npos);
 }
@@ -74,7 +66,7 @@ TEST(SceneryBakeTrace, DamagedAndMissingLandblocksAndMisuse) {
         {"--trace A8B3 --out - --accept-damaged", 0, "scenery-bake: landblock A8B3: record 0xA8B3FFFE cannot be read: "},
     };
     for (const auto& c : cases) {
-        const Outcome outcome = bake(archives() + " " + c.arguments);
+        const Outcome outcome = bake(demo_archives() + " " + c.arguments);
         EXPECT_EQ(outcome.status, c.status) << c.arguments << "\n" << outcome.stderr_text;
         EXPECT_TRUE(outcome.stderr_text.starts_with(c.error)) << c.arguments << "\n" << outcome.stderr_text;
     }
