@@ -2,10 +2,11 @@
 
 #include "tool_output.hpp"
 
+#include <quillmere/world/decision_trace.hpp>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -13,18 +14,12 @@ namespace quillmere_dat_tool {
 
 namespace {
 
-// NaN and the infinities: the text std::to_chars gives them ("nan", "-nan",
-// "inf", "-inf"), a blank and the value's bit pattern, as the decision trace
-// (quillmere_world::trace_number) writes them.
-template <typename Float, typename Bits>
+// NaN and the infinities, which JSON lacks: texts as the decision trace
+// writes them ("nan 0x7FC00000", "-inf 0xFF800000"), sign and payload kept.
+template <typename Float>
 std::optional<Json> non_finite(Float value) {
     if (std::isfinite(value)) return std::nullopt;
-    char text[64];
-    char* end = std::to_chars(text, text + sizeof text, value).ptr;
-    const auto bits = static_cast<unsigned long long>(std::bit_cast<Bits>(value));
-    end += std::snprintf(end, static_cast<std::size_t>(text + sizeof text - end), " 0x%0*llX",
-                         static_cast<int>(sizeof(Bits) * 2), bits);
-    return Json(std::string(text, end));
+    return Json(quillmere_world::trace_number(value));
 }
 
 bool is_container(const Json& value) { return value.is_array() || value.is_object(); }
@@ -99,7 +94,7 @@ void append_value(std::string& out, const Json& value, std::size_t depth) {
 }  // namespace
 
 Json json_number(float value) {
-    if (auto text = non_finite<float, std::uint32_t>(value)) return *text;
+    if (auto text = non_finite(value)) return *text;
     // The float's shortest text, read as a double: json_text writes that
     // double's shortest text, which is this text again.
     char text[32];
@@ -115,7 +110,7 @@ Json json_number(float value) {
 }
 
 Json json_number(double value) {
-    if (auto text = non_finite<double, std::uint64_t>(value)) return *text;
+    if (auto text = non_finite(value)) return *text;
     return value;
 }
 
