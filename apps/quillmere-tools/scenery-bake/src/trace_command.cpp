@@ -3,6 +3,7 @@
 #include <quillmere/dat/file_output.hpp>
 #include <quillmere/world/decision_trace.hpp>
 #include <quillmere/world/landblock_baker.hpp>
+#include <quillmere/world/landblocks.hpp>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,8 +16,7 @@ std::expected<void, ContextError> run_trace(const TraceRequest& request,
                                             std::FILE* standard_output, std::FILE* standard_error) {
     auto world = quillmere_tool_support::open_world(request.archives, environment);
     if (!world) return std::unexpected(std::move(world).error());
-    char name[8];
-    std::snprintf(name, sizeof name, "%04X", request.landblock);
+    const std::string name = quillmere_world::landblock_hex(request.landblock);
 
     quillmere_world::LandblockBaker baker(*world, request.math_mode);
     const auto trace = quillmere_world::trace_landblock(baker, request.landblock);
@@ -25,7 +25,7 @@ std::expected<void, ContextError> run_trace(const TraceRequest& request,
         char id[16];
         std::snprintf(id, sizeof id, "0x%08X", problems.front().file_id);
         const std::string problem =
-            "landblock " + std::string(name) + ": record " + id + " cannot be read: " + problems.front().reason;
+            "landblock " + name + ": record " + id + " cannot be read: " + problems.front().reason;
         // Without terrain there is nothing to trace; without the objects
         // record the bake has no buildings, which the user may accept.
         if (!trace || !request.accept_damaged) {
@@ -36,7 +36,7 @@ std::expected<void, ContextError> run_trace(const TraceRequest& request,
     }
     if (!trace) {
         return std::unexpected(
-            ContextError("landblock " + std::string(name) + " has no terrain in " + world->cell_path.string()));
+            ContextError("landblock " + name + " has no terrain in " + world->cell_path.string()));
     }
     if (!request.out) {
         errno = 0;
