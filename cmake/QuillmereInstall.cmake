@@ -15,10 +15,10 @@ install(TARGETS quillmere_flags quillmere_common quillmere_dat quillmere_scenery
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 foreach(component quillmere-common quillmere-dat quillmere-scenery-bake quillmere-world quillmere-worldgen)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/libs/${component}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/libs/installed/${component}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endforeach()
 if(NOT QUILLMERE_LIBRARIES_ONLY)
-  install(TARGETS scenery-bake-determinism scenery-bake scenery-map scenery-diff quillmere-mkworld
+  install(TARGETS scenery-bake-determinism scenery-bake scenery-map scenery-diff quillmere-mkworld quillmere-dat
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 

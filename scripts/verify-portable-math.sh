@@ -13,4 +13,4 @@ scripts/install-deps.sh libllvmlibc-19-dev libmpfr-dev binutils
 cmake -S . -B build/verify -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_BUILD_VERIFY=ON \
   -DQUILLMERE_BUILD_TESTS=OFF -DQUILLMERE_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/verify --target quillmere-verify-portable-math -j2
-build/verify/libs/quillmere-scenery-bake/verify/quillmere-verify-portable-math "$@"
+build/verify/libs/installed/quillmere-scenery-bake/verify/quillmere-verify-portable-math "$@"

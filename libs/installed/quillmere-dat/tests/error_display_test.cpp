@@ -91,5 +91,5 @@ TEST(ReadErrorDisplay, NestedFramesPrintTheBacktraceReport) {
     EXPECT_EQ(error.display(), expected);
     // Locations name this system's own source, relative to the repository.
     EXPECT_EQ(std::string(error.frames()[0].location.file_name()),
-              "libs/quillmere-dat/src/utils/math_records.cpp");
+              "libs/installed/quillmere-dat/src/utils/math_records.cpp");
 }
