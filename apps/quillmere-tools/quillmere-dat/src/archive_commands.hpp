@@ -3,7 +3,7 @@
 #include "id_selection.hpp"
 
 #include <quillmere/dat/dat_database.hpp>
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <cstdint>
 #include <cstdio>

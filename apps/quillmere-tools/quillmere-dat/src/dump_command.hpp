@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <CLI/CLI.hpp>
 
@@ -15,7 +15,7 @@
 // dump: one record of an archive, decoded and printed as JSON.
 namespace quillmere_dat_tool {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // The kinds of record dump decodes, and the name --type gives each.
 enum class RecordKind {

@@ -2,7 +2,7 @@
 
 #include "id_selection.hpp"
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@
 
 namespace quillmere_dat_tool {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 struct ExtractOptions {
     IdSelection ids;

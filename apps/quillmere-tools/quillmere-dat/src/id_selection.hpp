@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <cstdint>
 #include <expected>
@@ -9,7 +9,7 @@
 
 namespace quillmere_dat_tool {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // The file ids a selection names, as ranges of ids (both ends included).
 // Items, separated by commas:

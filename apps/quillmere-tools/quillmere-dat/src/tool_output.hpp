@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace quillmere_dat_tool {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // "0x{id:08X}": file ids as the tool prints them.
 [[nodiscard]] std::string file_id_text(std::uint32_t id);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace quillmere_dat_tool {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // What verify found.
 struct VerifyTotals {

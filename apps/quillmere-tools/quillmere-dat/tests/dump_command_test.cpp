@@ -20,7 +20,7 @@
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/test_support/test_world.hpp>
 #include <quillmere/tool_support/command_line.hpp>
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 #include <quillmere/worldgen/model_content.hpp>
 #include <quillmere/worldgen/world_content.hpp>
 
@@ -340,7 +340,7 @@ bool expect_dump(const fs::path& path, const quillmere_dat::DatDatabase& archive
     const Outcome dumped = dat("dump " + quote(path.string()) + " " + file_id_text(id) + options);
     const auto decoded = decode<Record>(archive, id);
     if (!decoded) {
-        const auto report = quillmere_world::ContextError::wrap(
+        const auto report = quillmere_common::ContextError::wrap(
             std::string("decode ") + record_name + " " + file_id_text(id) + " in " + path.string(), decoded.error());
         EXPECT_EQ(dumped.status, 1) << what;
         EXPECT_EQ(dumped.stdout_text, "") << what;

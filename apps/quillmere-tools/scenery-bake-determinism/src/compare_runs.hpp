@@ -2,14 +2,14 @@
 
 #include "run_result.hpp"
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <expected>
 #include <ostream>
 
 namespace scenery_bake_determinism {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // Compares the two runs landblock by landblock and line by line, prints the
 // placement total (run 1's lines) and the verdict on `log`. PASS is success;

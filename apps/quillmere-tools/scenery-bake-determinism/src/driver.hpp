@@ -1,7 +1,7 @@
 #pragma once
 
 #include <quillmere/world/archive_locator.hpp>
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <expected>
 #include <optional>
@@ -10,7 +10,7 @@
 
 namespace scenery_bake_determinism {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // The environment variables the check reads, as raw values.
 struct Environment {

@@ -4,7 +4,7 @@
 
 namespace scenery_bake_determinism {
 
-std::expected<void, quillmere_world::ContextError> write_lines(const std::filesystem::path& directory,
+std::expected<void, quillmere_common::ContextError> write_lines(const std::filesystem::path& directory,
                                                                std::uint16_t landblock, const LineList& lines) {
     return quillmere_world::write_landblock_file(directory, landblock, lines.text());
 }

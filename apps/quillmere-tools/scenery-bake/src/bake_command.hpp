@@ -15,7 +15,7 @@ namespace scenery_bake_tool {
 
 using quillmere_tool_support::ArchivePaths;
 using quillmere_tool_support::LandblockSelection;
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // Where a bake's output goes, from --out: "-" is standard output, a path
 // ending in ".jsonl" one file with every landblock in landblock order, an

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <quillmere/tool_support/damage_report.hpp>
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 #include <quillmere/world/landblock_baker.hpp>
 
 #include <quillmere/dat/file_source.hpp>
@@ -18,7 +18,7 @@
 
 namespace scenery_bake_tool {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // One landblock baked: its file's content, every placement line followed by
 // a line feed (empty when the landblock has no terrain), and its records

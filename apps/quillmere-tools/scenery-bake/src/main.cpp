@@ -12,10 +12,10 @@
 namespace {
 
 // --trace LB with --out FILE or -: one landblock, not a selection.
-std::expected<scenery_bake_tool::TraceRequest, quillmere_world::ContextError> trace_request(
+std::expected<scenery_bake_tool::TraceRequest, quillmere_common::ContextError> trace_request(
     const CLI::App& app, const quillmere_tool_support::ArchivePaths& archives, const std::string& landblock,
     const std::string& out, quillmere_scenery_bake::math::MathMode math_mode) {
-    using quillmere_world::ContextError;
+    using quillmere_common::ContextError;
     for (const char* option : {"--landblocks", "--replace", "--threads", "--manifest"}) {
         if (app.count(option) > 0) return std::unexpected(ContextError(std::string("--trace takes no ") + option));
     }

@@ -12,7 +12,7 @@
 
 namespace scenery_bake_tool {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 struct TraceRequest {
     quillmere_tool_support::ArchivePaths archives;

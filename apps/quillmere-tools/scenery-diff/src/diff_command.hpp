@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <expected>
 #include <filesystem>
@@ -9,7 +9,7 @@
 
 namespace scenery_diff_tool {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 struct DiffRequest {
     std::filesystem::path a;  // a folder of landblock files or a manifest

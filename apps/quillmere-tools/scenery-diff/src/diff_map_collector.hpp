@@ -8,7 +8,7 @@
 
 namespace scenery_diff_tool {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // A map holds at most this many markers (shared placements and both sides'
 // versions): beyond that a browser draws it too slowly, and the diff of a

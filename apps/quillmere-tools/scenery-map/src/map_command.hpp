@@ -12,7 +12,7 @@
 
 namespace scenery_map {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // A map's landblocks must fit in a rectangle of this many: larger maps are
 // more than a browser shows comfortably.

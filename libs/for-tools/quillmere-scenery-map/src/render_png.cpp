@@ -11,7 +11,7 @@ namespace quillmere_scenery_map {
 
 namespace {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 struct GObjectRelease {
     void operator()(RsvgHandle* handle) const noexcept { g_object_unref(handle); }

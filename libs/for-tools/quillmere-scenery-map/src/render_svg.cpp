@@ -392,7 +392,7 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
 
 }  // namespace
 
-std::expected<std::string, quillmere_world::ContextError> render_svg(const MapData& map, const std::string& caption) {
+std::expected<std::string, quillmere_common::ContextError> render_svg(const MapData& map, const std::string& caption) {
     const Frame frame(map_grid(map));
     const HeightRange range = height_range(map);
     const ModelListing models(map);

@@ -155,9 +155,9 @@ TerrainRaster terrain_raster(const MapData& map, const MapGrid& grid, const Heig
     return raster;
 }
 
-std::expected<std::string, quillmere_world::ContextError> encode_png(const TerrainRaster& raster) {
+std::expected<std::string, quillmere_common::ContextError> encode_png(const TerrainRaster& raster) {
     const auto failure = [](const std::string& what) {
-        return std::unexpected(quillmere_world::ContextError("terrain image: " + what));
+        return std::unexpected(quillmere_common::ContextError("terrain image: " + what));
     };
     auto made = make_image_surface(CAIRO_FORMAT_RGB24, raster.width, raster.height);
     if (!made) return failure(made.error());

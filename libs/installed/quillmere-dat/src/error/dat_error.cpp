@@ -89,4 +89,9 @@ std::optional<ErrorSource> DatError::source() const {
     return std::nullopt;
 }
 
+void append_error_chain(std::vector<std::string>& chain, const DatError& cause) {
+    chain.push_back(cause.display());
+    if (const auto source = cause.source()) chain.push_back(display(*source));
+}
+
 }  // namespace quillmere_dat::error

@@ -33,4 +33,8 @@ std::string IoError::debug() const {
     return std::string("Custom { kind: ") + kind + ", error: \"" + message_ + "\" }";
 }
 
+void append_error_chain(std::vector<std::string>& chain, const IoError& cause) {
+    chain.push_back(cause.display());
+}
+
 }  // namespace quillmere_dat::error

@@ -95,4 +95,8 @@ std::string ReadError::debug() const {
     return out;
 }
 
+void append_error_chain(std::vector<std::string>& chain, const ReadError& cause) {
+    chain.push_back(cause.display());
+}
+
 }  // namespace quillmere_dat::error

@@ -3,7 +3,7 @@
 #include <quillmere/bake_diff/landblock_diff.hpp>
 #include <quillmere/bake_diff/sha256.hpp>
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <cstdint>
 #include <expected>
@@ -12,7 +12,7 @@
 
 namespace quillmere_bake_diff {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // Reads files into buffers it keeps, so reading many files allocates only
 // for the largest. Failures are "read {path}" over the system's error.

@@ -2,7 +2,7 @@
 
 #include <quillmere/bake_diff/placement_record.hpp>
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@
 // Two versions of one landblock's file, placement by placement.
 namespace quillmere_bake_diff {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // The largest landblock file compared placement by placement (a landblock
 // of the most crowded generated world holds 48 MB of lines).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <expected>
 #include <string>
@@ -15,6 +15,6 @@ inline constexpr double largest_png_side = 32767;
 // unit of the SVG's width and height (one unit is one metre on the map).
 // Fails with "render PNG: ..." when the SVG cannot be read or the picture
 // would be larger than largest_png_side on a side.
-[[nodiscard]] std::expected<std::string, quillmere_world::ContextError> render_png(std::string_view svg, double scale);
+[[nodiscard]] std::expected<std::string, quillmere_common::ContextError> render_png(std::string_view svg, double scale);
 
 }  // namespace quillmere_scenery_map

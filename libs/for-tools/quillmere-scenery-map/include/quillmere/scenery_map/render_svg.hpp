@@ -4,7 +4,7 @@
 
 #include <quillmere/scenery_bake/height.hpp>
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <cstddef>
 #include <expected>
@@ -35,7 +35,7 @@ inline constexpr std::size_t most_drops_with_tooltips = 50000;
 // collected (a shape and colour per reason), a legend and a scale bar.
 // `caption` names the landblocks in the legend. Fails only when the terrain
 // image cannot be made.
-[[nodiscard]] std::expected<std::string, quillmere_world::ContextError> render_svg(const MapData& map,
+[[nodiscard]] std::expected<std::string, quillmere_common::ContextError> render_svg(const MapData& map,
                                                                                     const std::string& caption);
 
 }  // namespace quillmere_scenery_map

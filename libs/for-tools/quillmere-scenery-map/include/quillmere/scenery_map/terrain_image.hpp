@@ -2,7 +2,7 @@
 
 #include <quillmere/scenery_map/map_data.hpp>
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <cstdint>
 #include <expected>
@@ -58,6 +58,6 @@ inline constexpr int terrain_image_side = 4096;
 
 // The raster as PNG bytes; fails with "terrain image: ..." when the image
 // library cannot make it.
-[[nodiscard]] std::expected<std::string, quillmere_world::ContextError> encode_png(const TerrainRaster& raster);
+[[nodiscard]] std::expected<std::string, quillmere_common::ContextError> encode_png(const TerrainRaster& raster);
 
 }  // namespace quillmere_scenery_map

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 #include <quillmere/world/landblocks.hpp>
 
 #include <quillmere/dat/dat_database.hpp>
@@ -13,7 +13,7 @@
 
 namespace quillmere_tool_support {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // Every landblock that has a terrain file in the cell archive.
 struct WholeWorld {

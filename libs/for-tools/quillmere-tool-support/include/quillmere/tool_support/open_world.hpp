@@ -1,7 +1,7 @@
 #pragma once
 
 #include <quillmere/world/archive_locator.hpp>
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 #include <quillmere/world/world.hpp>
 
 #include <expected>
@@ -10,7 +10,7 @@
 
 namespace quillmere_tool_support {
 
-using quillmere_world::ContextError;
+using quillmere_common::ContextError;
 
 // Where the archives are: a path given on the command line is used as it is,
 // then a path in the archive's environment variable (set and not empty);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <expected>
 #include <filesystem>
@@ -10,6 +10,8 @@
 #include <string_view>
 
 namespace quillmere_world {
+
+using quillmere_common::ContextError;
 
 // Where one archive may be: the environment variable's value first (even an
 // empty one), then the fixed paths. The first candidate that a status query

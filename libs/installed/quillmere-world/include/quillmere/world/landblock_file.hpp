@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <cstdint>
 #include <expected>
@@ -10,6 +10,8 @@
 #include <string_view>
 
 namespace quillmere_world {
+
+using quillmere_common::ContextError;
 
 // Creates or truncates `path` and writes `content` in one piece. Fails with
 // "write {path}" and the file system's error as its cause.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <quillmere/scenery_bake/math.hpp>
 
@@ -9,6 +9,8 @@
 #include <string>
 
 namespace quillmere_world {
+
+using quillmere_common::ContextError;
 
 // The variable that chooses every tool's math mode.
 inline constexpr const char* math_variable = "QUILLMERE_MATH";

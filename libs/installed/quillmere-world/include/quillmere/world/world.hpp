@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/file_ids.hpp>
@@ -12,6 +12,8 @@
 #include <string>
 
 namespace quillmere_world {
+
+using quillmere_common::ContextError;
 
 // The region record every bake starts from, in the portal archive.
 inline constexpr std::uint32_t region_file_id = quillmere_dat::file_ids::region;

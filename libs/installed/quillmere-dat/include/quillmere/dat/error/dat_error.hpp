@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 #include <variant>
 
 namespace quillmere_dat::error {
@@ -69,5 +70,8 @@ private:
 
 // "{value:08X}": file ids as the archive layer prints them.
 [[nodiscard]] std::string hex8(std::uint32_t value);
+
+// The error's text, then its source's, for a ContextError wrapping it.
+void append_error_chain(std::vector<std::string>& chain, const DatError& cause);
 
 }  // namespace quillmere_dat::error

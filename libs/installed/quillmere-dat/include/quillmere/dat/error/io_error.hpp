@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillmere_dat::error {
 
@@ -39,5 +40,8 @@ private:
     std::optional<int> os_code_;
     const char* message_;  // fixed text of a program-made error; unused for Os
 };
+
+// The error's text, for a ContextError wrapping it.
+void append_error_chain(std::vector<std::string>& chain, const IoError& cause);
 
 }  // namespace quillmere_dat::error

@@ -73,4 +73,7 @@ private:
     std::vector<FieldFrame> frames_;
 };
 
+// The error's whole text, for a ContextError wrapping it.
+void append_error_chain(std::vector<std::string>& chain, const ReadError& cause);
+
 }  // namespace quillmere_dat::error

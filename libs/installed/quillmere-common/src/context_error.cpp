@@ -1,8 +1,8 @@
-#include <quillmere/world/context_error.hpp>
+#include <quillmere/common/context_error.hpp>
 
 #include <cstdio>
 
-namespace quillmere_world {
+namespace quillmere_common {
 
 namespace {
 
@@ -19,31 +19,6 @@ std::string indent_lines(const std::string& text, const std::string& indent) {
 }
 
 }  // namespace
-
-ContextError ContextError::wrap(std::string context, const quillmere_dat::error::DatError& cause) {
-    ContextError error(std::move(context));
-    error.chain_.push_back(cause.display());
-    if (const auto source = cause.source()) error.chain_.push_back(quillmere_dat::error::display(*source));
-    return error;
-}
-
-ContextError ContextError::wrap(std::string context, const quillmere_dat::error::ReadError& cause) {
-    ContextError error(std::move(context));
-    error.chain_.push_back(cause.display());
-    return error;
-}
-
-ContextError ContextError::wrap(std::string context, const quillmere_dat::error::IoError& cause) {
-    ContextError error(std::move(context));
-    error.chain_.push_back(cause.display());
-    return error;
-}
-
-ContextError ContextError::wrap(std::string context, const ContextError& cause) {
-    ContextError error(std::move(context));
-    error.chain_.insert(error.chain_.end(), cause.chain_.begin(), cause.chain_.end());
-    return error;
-}
 
 std::string ContextError::report() const {
     std::string out = "Error: " + chain_.front();
@@ -67,4 +42,4 @@ std::string ContextError::report() const {
     return out;
 }
 
-}  // namespace quillmere_world
+}  // namespace quillmere_common
