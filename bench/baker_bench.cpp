@@ -55,30 +55,25 @@ World open_world(const quillmere_bench::WorldPaths& paths) {
 }
 
 // Bakes every landblock once; the number of placements.
-std::size_t bake_all(const World& world, world_lib::SceneCache& scenes, world_lib::MeshCache& meshes) {
+std::size_t bake_all(const World& world, world_lib::LandblockBaker& baker) {
     std::size_t placements = 0;
     for (const std::uint16_t landblock : world.landblocks) {
-        const auto bake = world_lib::bake_landblock(world.region, world.cell, landblock, scenes, meshes);
+        const auto bake = baker.bake(landblock);
         if (bake) placements += bake->placements.size();
     }
     return placements;
 }
 
 void bake_world(benchmark::State& state, const World& world, bool warm) {
-    std::optional<world_lib::SceneCache> scenes;
-    std::optional<world_lib::MeshCache> meshes;
+    std::optional<world_lib::LandblockBaker> baker;
     if (warm) {
-        scenes.emplace(world.portal);
-        meshes.emplace(world.portal);
-        bake_all(world, *scenes, *meshes);
+        baker.emplace(world.region, world.portal, world.cell);
+        bake_all(world, *baker);
     }
     std::size_t placements = 0;
     for (auto _ : state) {
-        if (!warm) {
-            scenes.emplace(world.portal);
-            meshes.emplace(world.portal);
-        }
-        placements = bake_all(world, *scenes, *meshes);
+        if (!warm) baker.emplace(world.region, world.portal, world.cell);
+        placements = bake_all(world, *baker);
         benchmark::DoNotOptimize(placements);
     }
     const double landblocks = static_cast<double>(world.landblocks.size());

@@ -139,12 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // asked of the lookups in the same order.
     Lookups plain_lookups(*scene);
     const auto placements = quillmere_scenery_bake::bake_landblock_impl(
-        *region, *landblock, base_id, plain_lookups, plain_lookups, buildings, slope_filter, nullptr, math_mode);
+        *region, *landblock, base_id, plain_lookups, plain_lookups, buildings, {.slope_filter = slope_filter, .math_mode = math_mode});
     Lookups watched_lookups(*scene);
     Observer observer;
     const auto watched = quillmere_scenery_bake::bake_landblock_impl(
-        *region, *landblock, base_id, watched_lookups, watched_lookups, buildings, slope_filter, &observer,
-        math_mode);
+        *region, *landblock, base_id, watched_lookups, watched_lookups, buildings,
+        {.slope_filter = slope_filter, .observer = &observer, .math_mode = math_mode});
     if (!same_bits(placements, watched)) fail("placements change when the baker is watched");
     require(plain_lookups.asked() == watched_lookups.asked(), "lookups change when the baker is watched");
 

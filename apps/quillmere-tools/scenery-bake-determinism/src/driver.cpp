@@ -6,8 +6,8 @@
 
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/error/io_error.hpp>
-#include <quillmere/world/archive_locator.hpp>
-#include <quillmere/world/math_selection.hpp>
+#include <quillmere/tool_support/archive_locator.hpp>
+#include <quillmere/tool_support/math_selection.hpp>
 #include <quillmere/world/world.hpp>
 
 #include <filesystem>
@@ -36,17 +36,17 @@ std::expected<void, ContextError> write_run(const std::filesystem::path& directo
 
 Environment Environment::from_process() {
     return Environment{
-        quillmere_world::ArchiveEnvironment::from_process(),
-        quillmere_world::environment_value("QUILLMERE_DETERMINISM_OUT"),
-        quillmere_world::environment_value(quillmere_world::math_variable),
+        quillmere_tool_support::ArchiveEnvironment::from_process(),
+        quillmere_tool_support::environment_value("QUILLMERE_DETERMINISM_OUT"),
+        quillmere_tool_support::environment_value(quillmere_tool_support::math_variable),
     };
 }
 
 std::expected<void, ContextError> run(const Environment& environment, std::ostream& log) {
-    const auto math_mode = QM_TRY(quillmere_world::choose_math_mode(std::nullopt, environment.math));
+    const auto math_mode = QM_TRY(quillmere_tool_support::choose_math_mode(std::nullopt, environment.math));
     const auto& archives = environment.archives;
-    auto portal_path = QM_TRY(quillmere_world::locate_archive(quillmere_world::portal_candidates(archives.portal_dat)));
-    auto cell_path = QM_TRY(quillmere_world::locate_archive(quillmere_world::cell_candidates(archives.cell_dat)));
+    auto portal_path = QM_TRY(quillmere_tool_support::locate_archive(quillmere_tool_support::portal_candidates(archives.portal_dat)));
+    auto cell_path = QM_TRY(quillmere_tool_support::locate_archive(quillmere_tool_support::cell_candidates(archives.cell_dat)));
     log << "scenery-bake-determinism: portal=" << portal_path.string() << " cell=" << cell_path.string() << "\n";
 
     const auto world = QM_TRY(quillmere_world::World::open(std::move(portal_path), std::move(cell_path)));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/archive_locator.hpp>
+#include <quillmere/tool_support/archive_locator.hpp>
 #include <quillmere/common/context_error.hpp>
 
 #include <expected>
@@ -14,7 +14,7 @@ using quillmere_common::ContextError;
 
 // The environment variables the check reads, as raw values.
 struct Environment {
-    quillmere_world::ArchiveEnvironment archives;  // QUILLMERE_PORTAL_DAT, QUILLMERE_CELL_DAT
+    quillmere_tool_support::ArchiveEnvironment archives;  // QUILLMERE_PORTAL_DAT, QUILLMERE_CELL_DAT
     std::optional<std::string> determinism_out;    // QUILLMERE_DETERMINISM_OUT
     std::optional<std::string> math;               // QUILLMERE_MATH: platform (the default) or portable
 

@@ -38,7 +38,7 @@ std::string summary(const BakeTotals& totals, double seconds) {
 }  // namespace
 
 std::expected<BakeTotals, ContextError> run_bake(const BakeRequest& request,
-                                                 const quillmere_world::ArchiveEnvironment& environment,
+                                                 const quillmere_tool_support::ArchiveEnvironment& environment,
                                                  std::FILE* digest_stream, std::FILE* progress_stream) {
     const auto world = QM_TRY(quillmere_tool_support::open_world(request.archives, environment));
     QM_TRY_VOID(quillmere_tool_support::require_landblocks(world));

@@ -52,7 +52,7 @@ struct BakeRequest {
 // landblock terrain is an error. The totals say which landblocks had
 // damaged records; their output is what the check writes for them.
 std::expected<BakeTotals, ContextError> run_bake(const BakeRequest& request,
-                                           const quillmere_world::ArchiveEnvironment& environment,
+                                           const quillmere_tool_support::ArchiveEnvironment& environment,
                                            std::FILE* digest_stream, std::FILE* progress_stream);
 
 }  // namespace scenery_bake_tool

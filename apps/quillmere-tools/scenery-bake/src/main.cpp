@@ -3,7 +3,7 @@
 #include "bake_command.hpp"
 #include "trace_command.hpp"
 #include <quillmere/tool_support/command_line.hpp>
-#include <quillmere/world/math_selection.hpp>
+#include <quillmere/tool_support/math_selection.hpp>
 
 #include <unistd.h>
 
@@ -20,9 +20,8 @@ std::expected<scenery_bake_tool::TraceRequest, quillmere_common::ContextError> t
         if (app.count(option) > 0) return std::unexpected(ContextError(std::string("--trace takes no ") + option));
     }
     if (out.empty()) return std::unexpected(ContextError("--trace needs --out FILE or --out -"));
-    auto selection = quillmere_tool_support::parse_landblocks(landblock);
-    if (!selection) return std::unexpected(ContextError::wrap("invalid --trace", selection.error()));
-    const auto* list = std::get_if<quillmere_tool_support::LandblockList>(&*selection);
+    const auto selection = QM_TRY_CONTEXT(quillmere_tool_support::parse_landblocks(landblock), "invalid --trace");
+    const auto* list = std::get_if<quillmere_tool_support::LandblockList>(&selection);
     if (list == nullptr || list->landblocks.size() != 1) {
         return std::unexpected(ContextError("--trace takes one landblock, e.g. A9B4, not '" + landblock + "'"));
     }
@@ -85,7 +84,7 @@ int main(int argc, char** argv) {
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
     const auto math_mode =
-        quillmere_world::choose_math_mode(math, quillmere_world::environment_value(quillmere_world::math_variable));
+        quillmere_tool_support::choose_math_mode(math, quillmere_tool_support::environment_value(quillmere_tool_support::math_variable));
     if (!math_mode) return usage_error(app, math_mode.error());
 
     if (trace_option->count() > 0) {
@@ -93,7 +92,7 @@ int main(int argc, char** argv) {
         if (!request) return usage_error(app, request.error());
         request->accept_damaged = accept_damaged;
         if (const auto traced =
-                run_trace(*request, quillmere_world::ArchiveEnvironment::from_process(), stdout, stderr);
+                run_trace(*request, quillmere_tool_support::ArchiveEnvironment::from_process(), stdout, stderr);
             !traced) {
             print_report(traced.error().report());
             return exit_failure;
@@ -117,7 +116,7 @@ int main(int argc, char** argv) {
     // The bar goes to a terminal only, and not to the one the lines go to.
     const bool lines_on_terminal = request.output.kind == Output::Kind::standard_output && ::isatty(STDOUT_FILENO);
     const bool show_progress = ::isatty(STDERR_FILENO) && !lines_on_terminal;
-    const auto result = run_bake(request, quillmere_world::ArchiveEnvironment::from_process(), stdout,
+    const auto result = run_bake(request, quillmere_tool_support::ArchiveEnvironment::from_process(), stdout,
                                  show_progress ? stderr : nullptr);
     if (!result) {
         print_report(result.error().report());

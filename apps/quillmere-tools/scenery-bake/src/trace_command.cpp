@@ -12,7 +12,7 @@
 namespace scenery_bake_tool {
 
 std::expected<void, ContextError> run_trace(const TraceRequest& request,
-                                            const quillmere_world::ArchiveEnvironment& environment,
+                                            const quillmere_tool_support::ArchiveEnvironment& environment,
                                             std::FILE* standard_output, std::FILE* standard_error) {
     auto world = quillmere_tool_support::open_world(request.archives, environment);
     if (!world) return std::unexpected(std::move(world).error());
@@ -47,9 +47,7 @@ std::expected<void, ContextError> run_trace(const TraceRequest& request,
         }
         return {};
     }
-    if (auto written = quillmere_dat::replace_whole_file(*request.out, *trace); !written) {
-        return std::unexpected(ContextError::wrap("write " + request.out->string(), written.error()));
-    }
+    QM_TRY_CONTEXT_VOID(quillmere_dat::replace_whole_file(*request.out, *trace), "write " + request.out->string());
     return {};
 }
 

@@ -2,7 +2,7 @@
 
 #include <quillmere/scenery_bake/math.hpp>
 #include <quillmere/tool_support/open_world.hpp>
-#include <quillmere/world/archive_locator.hpp>
+#include <quillmere/tool_support/archive_locator.hpp>
 
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +31,7 @@ struct TraceRequest {
 // whose terrain record is damaged fails with the record's problem, and so
 // does one whose objects record is, unless the request accepts that.
 std::expected<void, ContextError> run_trace(const TraceRequest& request,
-                                            const quillmere_world::ArchiveEnvironment& environment,
+                                            const quillmere_tool_support::ArchiveEnvironment& environment,
                                             std::FILE* standard_output, std::FILE* standard_error);
 
 }  // namespace scenery_bake_tool

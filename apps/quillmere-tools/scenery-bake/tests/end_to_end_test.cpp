@@ -11,7 +11,7 @@
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/landblock/cell_landblock.hpp>
 #include <quillmere/dat/landblock/landblock_info.hpp>
-#include <quillmere/world/fetch_record.hpp>
+#include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/world/landblock_file.hpp>
 #include <quillmere/world/landblocks.hpp>
 
@@ -27,6 +27,15 @@ using test_world::quote;
 namespace {
 
 using scenery_bake_test::bake;
+
+// Whether the record is absent or reads and decodes whole: not damaged.
+template <typename Record>
+bool absent_or_whole(const quillmere_dat::DatDatabase& archive, std::uint32_t id) {
+    auto bytes = archive.get_file(id);
+    if (!bytes) return bytes.error().get_if<quillmere_dat::error::DatError::NotFound>() != nullptr;
+    quillmere_dat::utils::ByteReader reader(*bytes);
+    return Record::unpack(reader).has_value();
+}
 
 // The demo world's archives. Its square holds a cut terrain record and a cut
 // objects record, reported and accepted here (see the damage tests).
@@ -317,12 +326,10 @@ TEST(SceneryBake, ATruncatedCellArchiveFailsAndKeepsWhatCanBeRead) {
     std::size_t readable = 0;
     std::size_t unreadable = 0;
     for (const std::uint16_t landblock : quillmere_world::world_landblocks(*cell)) {
-        const bool terrain_read = quillmere_world::read_record<quillmere_dat::landblock::CellLandblock>(
-                                      *cell, quillmere_dat::file_ids::landblock_terrain(landblock))
-                                      .has_value();
-        const bool objects_read = quillmere_world::read_record<quillmere_dat::landblock::LandblockInfo>(
-                                      *cell, quillmere_dat::file_ids::landblock_objects(landblock))
-                                      .has_value();
+        const bool terrain_read = absent_or_whole<quillmere_dat::landblock::CellLandblock>(
+            *cell, quillmere_dat::file_ids::landblock_terrain(landblock));
+        const bool objects_read = absent_or_whole<quillmere_dat::landblock::LandblockInfo>(
+            *cell, quillmere_dat::file_ids::landblock_objects(landblock));
         const std::string name = quillmere_world::landblock_file_name(landblock);
         ASSERT_TRUE(fs::exists(damaged_out / name)) << name;
         if (!terrain_read || !objects_read) {

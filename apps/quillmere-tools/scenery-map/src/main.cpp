@@ -4,7 +4,7 @@
 #include <quillmere/tool_support/command_line.hpp>
 #include "map_command.hpp"
 
-#include <quillmere/world/math_selection.hpp>
+#include <quillmere/tool_support/math_selection.hpp>
 
 #include <cstdio>
 
@@ -39,14 +39,14 @@ int main(int argc, char** argv) {
     if (!selection) return usage_error(app, selection.error());
 
     const auto math_mode =
-        quillmere_world::choose_math_mode(math, quillmere_world::environment_value(quillmere_world::math_variable));
+        quillmere_tool_support::choose_math_mode(math, quillmere_tool_support::environment_value(quillmere_tool_support::math_variable));
     if (!math_mode) return usage_error(app, math_mode.error());
 
     auto output = scenery_map::MapOutput::from_option(out);
     if (!output) return usage_error(app, output.error());
 
     const scenery_map::MapRequest request{archives, *selection, landblocks, drops, *output, *math_mode, scale};
-    const auto result = scenery_map::run_map(request, quillmere_world::ArchiveEnvironment::from_process());
+    const auto result = scenery_map::run_map(request, quillmere_tool_support::ArchiveEnvironment::from_process());
     if (!result) {
         if (result.error().usage) return usage_error(app, result.error().error);
         print_report(result.error().error.report());

@@ -48,7 +48,7 @@ std::expected<MapOutput, ContextError> MapOutput::from_option(const std::string&
 }
 
 std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
-                                              const quillmere_world::ArchiveEnvironment& environment) {
+                                              const quillmere_tool_support::ArchiveEnvironment& environment) {
     const auto fail = [](ContextError error) { return std::unexpected(MapFailure{std::move(error), false}); };
     auto world = quillmere_tool_support::open_world(request.archives, environment);
     if (!world) return fail(std::move(world).error());

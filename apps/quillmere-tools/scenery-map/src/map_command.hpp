@@ -57,6 +57,6 @@ struct MapOutcome {
 // and the file, and for the selection (a usage failure) with "too many
 // landblocks for one map".
 std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
-                                              const quillmere_world::ArchiveEnvironment& environment);
+                                              const quillmere_tool_support::ArchiveEnvironment& environment);
 
 }  // namespace scenery_map

@@ -1,5 +1,7 @@
 #include <quillmere/tool_support/landblock_selection.hpp>
 
+#include <quillmere/common/context_error.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -79,11 +81,7 @@ std::expected<LandblockSelection, ContextError> parse_selection(std::string_view
 }  // namespace
 
 std::expected<LandblockSelection, ContextError> parse_landblocks(std::string_view text) {
-    auto selection = parse_selection(text);
-    if (!selection) {
-        return std::unexpected(ContextError::wrap("invalid landblocks '" + std::string(text) + "'", selection.error()));
-    }
-    return selection;
+    return QM_TRY_CONTEXT(parse_selection(text), "invalid landblocks '" + std::string(text) + "'");
 }
 
 std::vector<std::uint16_t> resolve_landblocks(const LandblockSelection& selection,

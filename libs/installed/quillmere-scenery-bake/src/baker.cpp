@@ -1,9 +1,9 @@
 #include "object_placement.hpp"
 
 #include <quillmere/scenery_bake/baker.hpp>
-#include <quillmere/scenery_bake/float_conversion.hpp>
+#include "float_conversion.hpp"
 #include <quillmere/scenery_bake/height.hpp>
-#include <quillmere/scenery_bake/scenery_hash.hpp>
+#include "scenery_hash.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -122,8 +122,7 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
                                                   std::uint32_t landblock_base_id, SceneLookup& scenes,
                                                   MeshLookup& meshes,
                                                   std::span<const Footprint> building_footprints,
-                                                  bool slope_filter, ObjectObserver* observer,
-                                                  math::MathMode math_mode) {
+                                                  const BakeOptions& options) {
     std::vector<SceneryPlacement> placements;
     if (!region.scene_desc.has_value()) return placements;
     const SceneDesc& scene_desc = *region.scene_desc;
@@ -135,9 +134,10 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
         .grid = grid,
         .landblock_id = landblock_base_id >> 16,
         .obstacles = obstacles,
-        .slope_filter = slope_filter,
-        .math_mode = math_mode,
+        .slope_filter = options.slope_filter,
+        .math_mode = options.math_mode,
     };
+    ObjectObserver* const observer = options.observer;
 
     const std::uint32_t lbx = landblock_base_id >> 24;
     const std::uint32_t lby = (landblock_base_id >> 16) & 0xFFU;

@@ -1,6 +1,6 @@
-#include <quillmere/scenery_bake/float_conversion.hpp>
+#include "float_conversion.hpp"
 #include <quillmere/scenery_bake/height.hpp>
-#include <quillmere/scenery_bake/scenery_hash.hpp>
+#include "scenery_hash.hpp"
 
 #include <algorithm>
 #include <cmath>

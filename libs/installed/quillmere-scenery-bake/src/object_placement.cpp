@@ -1,7 +1,7 @@
 #include "object_placement.hpp"
 
-#include <quillmere/scenery_bake/float_conversion.hpp>
-#include <quillmere/scenery_bake/scenery_hash.hpp>
+#include "float_conversion.hpp"
+#include "scenery_hash.hpp"
 
 #include <bit>
 #include <cmath>

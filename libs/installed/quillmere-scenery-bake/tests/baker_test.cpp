@@ -266,7 +266,7 @@ TEST(Baker, PlacesAndDropsTheHandBuiltWorld) {
     auto scenes = make_scenes();
     auto meshes = make_meshes();
     const auto placements =
-        bake_landblock_impl(region, landblock, base_id, scenes, meshes, buildings, false);
+        bake_landblock_impl(region, landblock, base_id, scenes, meshes, buildings);
 
     ASSERT_EQ(placements.size(), 10U);
     // Main scene. Object 10: dx = f32(0 + 10 * draw(0x167209F4)) = 0.87677592 (Python),
@@ -313,7 +313,7 @@ TEST(Baker, AsksEachLookupOnlyWhereTheWalkReachesIt) {
     const Region region = make_region();
     auto scenes = make_scenes();
     auto meshes = make_meshes();
-    (void)bake_landblock_impl(region, make_landblock(), base_id, scenes, meshes, buildings, false);
+    (void)bake_landblock_impl(region, make_landblock(), base_id, scenes, meshes, buildings);
 
     // Vertex order: (0, 3), (0, 5), (1, 2), (2, 3), (7, 5), (8, 8).
     EXPECT_EQ(scenes.requests,
@@ -332,11 +332,11 @@ TEST(Baker, RepeatedBakesWithFreshLookupsAgree) {
     auto first_scenes = make_scenes();
     auto first_meshes = make_meshes();
     const auto first =
-        bake_landblock_impl(region, landblock, base_id, first_scenes, first_meshes, buildings, false);
+        bake_landblock_impl(region, landblock, base_id, first_scenes, first_meshes, buildings);
     auto second_scenes = make_scenes();
     auto second_meshes = make_meshes();
     const auto second =
-        bake_landblock_impl(region, landblock, base_id, second_scenes, second_meshes, buildings, false);
+        bake_landblock_impl(region, landblock, base_id, second_scenes, second_meshes, buildings);
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(same_bits(first[i], second[i])) << i;
 }
@@ -349,7 +349,7 @@ TEST(Baker, BuildingsAndTheRegionGateEverything) {
         region.scene_desc.reset();
         auto scenes = make_scenes();
         auto meshes = make_meshes();
-        EXPECT_TRUE(bake_landblock_impl(region, landblock, base_id, scenes, meshes, buildings, false).empty());
+        EXPECT_TRUE(bake_landblock_impl(region, landblock, base_id, scenes, meshes, buildings).empty());
         EXPECT_TRUE(scenes.requests.empty());
         EXPECT_TRUE(meshes.requests.empty());
     }
@@ -361,7 +361,7 @@ TEST(Baker, BuildingsAndTheRegionGateEverything) {
         auto scenes = make_scenes();
         auto meshes = make_meshes();
         const auto placements =
-            bake_landblock_impl(region, landblock, base_id, scenes, meshes, touching, false);
+            bake_landblock_impl(region, landblock, base_id, scenes, meshes, touching);
         ASSERT_FALSE(placements.empty());
         EXPECT_EQ(placements[0].x, 24.0F);  // object 2
         EXPECT_EQ(placements[0].source_obj_idx, 2U);
@@ -395,7 +395,7 @@ TEST(Baker, SlopeFilterUsesSlopeBoundsAndBilinearHeight) {
     };
     RecordingScenes scenes({{main_scene, scene}});
     auto meshes = make_meshes();
-    const auto placements = bake_landblock_impl(region, landblock, base_id, scenes, meshes, {}, true);
+    const auto placements = bake_landblock_impl(region, landblock, base_id, scenes, meshes, {}, {.slope_filter = true});
     ASSERT_EQ(placements.size(), 1U);
     EXPECT_EQ(placements[0].source_obj_idx, 2U);
     EXPECT_EQ(placements[0].x, 60.0F);

@@ -1,4 +1,4 @@
-#include <quillmere/scenery_bake/float_conversion.hpp>
+#include "float_conversion.hpp"
 
 #include <gtest/gtest.h>
 

@@ -136,7 +136,7 @@ Bake bake(bool slope_filter, ObjectObserver* observer) {
     const std::vector<Footprint> no_buildings;
     Bake result;
     result.placements = bake_landblock_impl(make_region(), make_landblock(), base_id, scenes, meshes, no_buildings,
-                                            slope_filter, observer);
+                                            {.slope_filter = slope_filter, .observer = observer});
     result.mesh_requests = meshes.requests;
     result.scene_requests = scenes.requests;
     return result;

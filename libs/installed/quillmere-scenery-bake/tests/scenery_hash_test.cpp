@@ -1,4 +1,4 @@
-#include <quillmere/scenery_bake/scenery_hash.hpp>
+#include "scenery_hash.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
 #include <quillmere/world/landblock_baker.hpp>
 
-#include <quillmere/world/building_footprint.hpp>
-#include <quillmere/world/fetch_record.hpp>
+#include "fetch_record.hpp"
+
 #include <quillmere/world/placement_line.hpp>
 #include <quillmere/world/world.hpp>
 
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/landblock/landblock_info.hpp>
+#include <quillmere/scenery_bake/building_footprint.hpp>
 
 namespace quillmere_world {
 
@@ -17,38 +18,35 @@ namespace file_ids = quillmere_dat::file_ids;
 namespace {
 
 // Reads one of `landblock`'s records; a damaged one is noted in `problems`
-// (when given) and counts as absent.
+// and counts as absent.
 template <typename Record>
 std::optional<Record> read_noting(const quillmere_dat::FileSource& cell, std::uint16_t landblock, std::uint32_t id,
-                                  std::vector<RecordProblem>* problems) {
+                                  std::vector<RecordProblem>& problems) {
     auto record = read_record<Record>(cell, id);
     if (record) return std::move(*record);
-    if (problems != nullptr) problems->push_back({landblock, id, std::move(record).error()});
+    problems.push_back({landblock, id, std::move(record).error()});
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<LandblockBake> bake_landblock(const quillmere_dat::file_type::region::Region& region,
-                                            const quillmere_dat::FileSource& cell, std::uint16_t landblock,
-                                            SceneCache& scenes, MeshCache& meshes,
-                                            quillmere_scenery_bake::ObjectObserver* observer,
-                                            quillmere_scenery_bake::math::MathMode math_mode,
-                                            std::vector<RecordProblem>* problems) {
-    auto terrain = read_noting<CellLandblock>(cell, landblock, file_ids::landblock_terrain(landblock), problems);
+LandblockBaker::LandblockBaker(const World& world, MathMode math_mode)
+    : LandblockBaker(world.region, world.portal, world.cell, math_mode) {}
+
+std::optional<LandblockBake> LandblockBaker::bake(std::uint16_t landblock,
+                                                  quillmere_scenery_bake::ObjectObserver* observer) {
+    auto terrain = read_noting<CellLandblock>(cell_, landblock, file_ids::landblock_terrain(landblock), problems_);
     if (!terrain) return std::nullopt;
     LandblockBake bake{std::move(*terrain), {}, {}};
     if (const auto info =
-            read_noting<LandblockInfo>(cell, landblock, file_ids::landblock_objects(landblock), problems)) {
-        bake.buildings = building_footprints(*info, meshes, math_mode);
+            read_noting<LandblockInfo>(cell_, landblock, file_ids::landblock_objects(landblock), problems_)) {
+        bake.buildings = quillmere_scenery_bake::building_footprints(*info, meshes_, math_mode_);
     }
     bake.placements = quillmere_scenery_bake::bake_landblock_impl(
-        region, bake.terrain, std::uint32_t{landblock} << 16, scenes, meshes, bake.buildings, false, observer, math_mode);
+        region_, bake.terrain, std::uint32_t{landblock} << 16, scenes_, meshes_, bake.buildings,
+        {.observer = observer, .math_mode = math_mode_});
     return bake;
 }
-
-LandblockBaker::LandblockBaker(const World& world, MathMode math_mode)
-    : LandblockBaker(world.region, world.portal, world.cell, math_mode) {}
 
 std::size_t LandblockBaker::append_lines(std::uint16_t landblock, std::string& out) {
     const auto baked = bake(landblock);

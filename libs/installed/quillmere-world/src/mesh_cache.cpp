@@ -1,12 +1,12 @@
 #include <quillmere/world/mesh_cache.hpp>
 
-#include <quillmere/world/fetch_record.hpp>
+#include "fetch_record.hpp"
 
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/file_type/gfx_obj.hpp>
 #include <quillmere/dat/file_type/setup_model.hpp>
+#include <quillmere/scenery_bake/model_mesh.hpp>
 
-#include <unordered_set>
 
 namespace quillmere_world {
 
@@ -16,11 +16,8 @@ using quillmere_dat::file_type::setup_model::SetupModel;
 
 std::optional<Mesh> gfx_local_mesh(const quillmere_dat::FileSource& portal, std::uint32_t id) {
     const auto object = fetch_record<GfxObj>(portal, id);
-    if (!object || object->vertex_array.vertices.empty()) return std::nullopt;
-    Mesh mesh;
-    mesh.reserve(object->vertex_array.vertices.size());
-    for (const auto& [vertex_id, vertex] : object->vertex_array.vertices) mesh.push_back(vertex.origin);
-    return mesh;
+    if (!object) return std::nullopt;
+    return quillmere_scenery_bake::graphics_object_mesh(*object);
 }
 
 std::optional<std::span<const Vector3>> MeshCache::find_mesh(std::uint32_t model_id) {
@@ -44,20 +41,11 @@ const std::optional<Mesh>& MeshCache::setup(std::uint32_t id) {
     if (const auto it = setups_.find(id); it != setups_.end()) return it->second;
     const auto model = fetch_record<SetupModel>(portal_, id);
     std::optional<Mesh> combined;
-    std::size_t size = 0;
     if (model) {
-        // A part listed again would only add vertices that are there
-        // already, which moves no bound of a footprint.
-        std::unordered_set<std::uint32_t> taken;
-        for (const std::uint32_t part : model->parts) {
-            if (!taken.insert(part).second) continue;
-            const auto& mesh = graphics_object(part);
-            if (!mesh) continue;
-            if (!combined) combined.emplace();
-            combined->insert(combined->end(), mesh->begin(), mesh->end());
-        }
-        if (combined) size = combined->size() * sizeof(Vector3);
+        combined = quillmere_scenery_bake::setup_mesh(
+            *model, [this](std::uint32_t part) -> const std::optional<Mesh>& { return graphics_object(part); });
     }
+    const std::size_t size = combined ? combined->size() * sizeof(Vector3) : 0;
     // Setups that share parts each hold a copy of them: past the budget a
     // setup's union is made again on each request (from parts already read)
     // rather than kept, so many setups over one large part cannot fill the

@@ -1,6 +1,6 @@
 #include <quillmere/world/scene_cache.hpp>
 
-#include <quillmere/world/fetch_record.hpp>
+#include "fetch_record.hpp"
 
 namespace quillmere_world {
 

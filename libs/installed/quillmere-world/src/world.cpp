@@ -7,19 +7,14 @@ namespace quillmere_world {
 
 std::expected<quillmere_dat::DatDatabase, ContextError> open_archive(const std::filesystem::path& path,
                                                                      const std::string& context) {
-    auto database = quillmere_dat::DatDatabase::open(path);
-    if (!database) return std::unexpected(ContextError::wrap(context, database.error()));
-    return std::move(*database);
+    return QM_TRY_CONTEXT(quillmere_dat::DatDatabase::open(path), context);
 }
 
 std::expected<quillmere_dat::file_type::region::Region, ContextError> read_region(
     const quillmere_dat::DatDatabase& portal) {
-    const auto bytes = portal.get_file(region_file_id);
-    if (!bytes) return std::unexpected(ContextError::wrap("fetch Region 0x13000000", bytes.error()));
-    quillmere_dat::utils::ByteReader reader(*bytes);
-    auto region = quillmere_dat::file_type::region::Region::unpack(reader);
-    if (!region) return std::unexpected(ContextError::wrap("parse Region", region.error()));
-    return std::move(*region);
+    const auto bytes = QM_TRY_CONTEXT(portal.get_file(region_file_id), "fetch Region 0x13000000");
+    quillmere_dat::utils::ByteReader reader(bytes);
+    return QM_TRY_CONTEXT(quillmere_dat::file_type::region::Region::unpack(reader), "parse Region");
 }
 
 std::expected<World, ContextError> World::open(std::filesystem::path portal_path, std::filesystem::path cell_path) {

@@ -3,7 +3,7 @@
 // numbers, and a changed scale that shows up first where it is used.
 
 #include <quillmere/world/decision_trace.hpp>
-#include <quillmere/world/fetch_record.hpp>
+#include "fetch_record.hpp"
 #include <quillmere/world/landblock_baker.hpp>
 #include <quillmere/world/landblocks.hpp>
 #include <quillmere/world/world.hpp>

@@ -3,8 +3,8 @@
 // and the demo world exercises every reason to drop an object but the slope
 // test, which the check leaves off.
 
-#include <quillmere/world/building_footprint.hpp>
-#include <quillmere/world/fetch_record.hpp>
+#include <quillmere/scenery_bake/building_footprint.hpp>
+#include "fetch_record.hpp"
 #include <quillmere/world/landblock_baker.hpp>
 #include <quillmere/world/landblocks.hpp>
 #include <quillmere/world/mesh_cache.hpp>
@@ -62,8 +62,7 @@ TEST(DemoDrops, EveryObjectIsReportedOnceAndEveryReasonButSlopeOccurs) {
 
     CountingScenes scenes(*portal);
     world::MeshCache meshes(*portal);
-    world::SceneCache plain_scenes(*portal);
-    world::MeshCache plain_meshes(*portal);
+    world::LandblockBaker plain(*region, *portal, *cell);
     std::map<ObjectFate, std::size_t> fates;
     std::size_t placed_total = 0;
 
@@ -75,14 +74,14 @@ TEST(DemoDrops, EveryObjectIsReportedOnceAndEveryReasonButSlopeOccurs) {
         std::vector<quillmere_scenery_bake::Footprint> buildings;
         if (const auto info = world::fetch_record<quillmere_dat::landblock::LandblockInfo>(
                 *cell, file_ids::landblock_objects(landblock))) {
-            buildings = world::building_footprints(*info, meshes);
+            buildings = quillmere_scenery_bake::building_footprints(*info, meshes);
         }
 
         Recorder recorder;
         scenes.object_counts.clear();
         const auto watched = quillmere_scenery_bake::bake_landblock_impl(
-            *region, *terrain, std::uint32_t{landblock} << 16, scenes, meshes, buildings, false, &recorder);
-        const auto unwatched = world::bake_landblock(*region, *cell, landblock, plain_scenes, plain_meshes);
+            *region, *terrain, std::uint32_t{landblock} << 16, scenes, meshes, buildings, {.observer = &recorder});
+        const auto unwatched = plain.bake(landblock);
         ASSERT_TRUE(unwatched.has_value());
         ASSERT_EQ(watched, unwatched->placements);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/world/archive_locator.hpp>
+#include <quillmere/tool_support/archive_locator.hpp>
 #include <quillmere/common/context_error.hpp>
 #include <quillmere/world/world.hpp>
 
@@ -25,7 +25,7 @@ struct ArchivePaths {
 // when none is found, "open portal" (or cell) over the archive's error,
 // which names the path, or the region's error.
 std::expected<quillmere_world::World, ContextError> open_world(
-    const ArchivePaths& paths, const quillmere_world::ArchiveEnvironment& environment);
+    const ArchivePaths& paths, const quillmere_tool_support::ArchiveEnvironment& environment);
 
 // Nothing when the world's cell archive holds at least one landblock's
 // terrain; otherwise "{cell path} holds no landblock terrain: is it the cell

@@ -197,17 +197,24 @@ public:
     virtual void vertex_considered(const ConsideredVertex& /*vertex*/) {}
 };
 
+// How a landblock is baked, beyond its inputs.
+struct BakeOptions {
+    // Off in the check's mode: heights come from the triangle model and
+    // slopes are not tested.
+    bool slope_filter = false;
+    // When given, hears about every object of every scene reached; without
+    // one the baker does no extra work.
+    ObjectObserver* observer = nullptr;
+    // Where the sines, cosines, arctangents and powers come from.
+    math::MathMode math_mode = math::MathMode::platform;
+};
+
 // Bakes one landblock's scenery: the placements in the order they were
-// accepted. `landblock_base_id` is the landblock id shifted left by 16. With
-// the slope filter off (the check's mode) heights come from the triangle
-// model and slopes are not tested. `observer`, when given, hears about every
-// object of every scene reached; without one the baker does no extra work.
-// `math_mode` says where the sines, cosines, arctangents and powers come from.
+// accepted. `landblock_base_id` is the landblock id shifted left by 16.
 [[nodiscard]] std::vector<SceneryPlacement> bake_landblock_impl(
     const quillmere_dat::file_type::region::Region& region,
     const quillmere_dat::landblock::CellLandblock& landblock, std::uint32_t landblock_base_id,
     SceneLookup& scenes, MeshLookup& meshes, std::span<const Footprint> building_footprints,
-    bool slope_filter, ObjectObserver* observer = nullptr,
-    math::MathMode math_mode = math::MathMode::platform);
+    const BakeOptions& options = {});
 
 }  // namespace quillmere_scenery_bake

@@ -37,20 +37,6 @@ struct RecordProblem {
     friend bool operator==(const RecordProblem&, const RecordProblem&) = default;
 };
 
-// Bakes `landblock` with the check's settings (slope filter off), reading
-// scenes and meshes through the given caches. Nothing when its terrain
-// record is missing or undecodable; a missing or undecodable object record
-// only means no building footprints. A record that is there but cannot be
-// read or decoded is added to `problems` when given. `observer` is handed to
-// the baker; `math_mode` says where the footprints' and the baker's sines,
-// cosines, arctangents and powers come from.
-[[nodiscard]] std::optional<LandblockBake> bake_landblock(
-    const quillmere_dat::file_type::region::Region& region, const quillmere_dat::FileSource& cell,
-    std::uint16_t landblock, SceneCache& scenes, MeshCache& meshes,
-    quillmere_scenery_bake::ObjectObserver* observer = nullptr,
-    quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform,
-    std::vector<RecordProblem>* problems = nullptr);
-
 // Bakes any landblock of a world in one call, with the sines, cosines,
 // arctangents and powers of `math_mode` (the C library's by default). It
 // keeps a scene and a mesh cache, so every scene and model is read and
@@ -73,12 +59,14 @@ public:
     LandblockBaker(const LandblockBaker&) = delete;
     LandblockBaker& operator=(const LandblockBaker&) = delete;
 
-    // The landblock's terrain, footprints and placements; nothing when its
-    // terrain record is missing or undecodable.
+    // The landblock's terrain, footprints and placements, baked with the
+    // check's settings (slope filter off); nothing when its terrain record is
+    // missing or undecodable. A missing or undecodable object record only
+    // means no building footprints. A record that is there but cannot be
+    // read or decoded is noted for take_problems. `observer` is handed to the
+    // baker.
     [[nodiscard]] std::optional<LandblockBake> bake(std::uint16_t landblock,
-                                                    quillmere_scenery_bake::ObjectObserver* observer = nullptr) {
-        return bake_landblock(region_, cell_, landblock, scenes_, meshes_, observer, math_mode_, &problems_);
-    }
+                                                    quillmere_scenery_bake::ObjectObserver* observer = nullptr);
 
     // The damaged records met since the last call, in the order met.
     [[nodiscard]] std::vector<RecordProblem> take_problems() { return std::exchange(problems_, {}); }

@@ -3,6 +3,7 @@
 #include <quillmere/common/math.hpp>
 #include <quillmere/dat/file_source.hpp>
 #include <quillmere/scenery_bake/baker.hpp>
+#include <quillmere/scenery_bake/model_mesh.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,19 +14,16 @@
 
 namespace quillmere_world {
 
-// A model's vertex positions in its own frame, unscaled: enough for a
-// footprint. A stored mesh is never empty.
-using Mesh = std::vector<quillmere_common::math::Vector3>;
+using quillmere_scenery_bake::Mesh;
 
 // The vertices of graphics object `id` (any order), or nothing when it is
 // missing, undecodable or has no vertices.
 [[nodiscard]] std::optional<Mesh> gfx_local_mesh(const quillmere_dat::FileSource& portal, std::uint32_t id);
 
 // Meshes by model id from the portal archive, for one run: a graphics object
-// (0x01......) gives its own vertices; a setup (0x02......) the plain union
-// of its parts' vertices (part frames and scales not applied; a part listed
-// again adds nothing, as its vertices could move no bound of a footprint);
-// any other kind gives nothing without a read. Each graphics object is read
+// (0x01......) gives its own mesh, a setup (0x02......) the union of its
+// parts' (quillmere/scenery_bake/model_mesh.hpp); any other kind gives
+// nothing without a read. Each graphics object is read
 // once, whether asked for itself or as a part, and every answer is kept,
 // failures included, except setup unions past `budget_bytes`: those are
 // made again from the kept parts on each request.

@@ -1,23 +1,22 @@
 // A building's footprint: its model's mesh turned by the building's heading
 // and moved to its origin, in the landblock's x and y only.
 
-#include <quillmere/world/building_footprint.hpp>
-#include <quillmere/world/mesh_cache.hpp>
-
-#include <quillmere/dat/file_type/gfx_obj.hpp>
-#include <quillmere/test_support/memory_archive.hpp>
+#include <quillmere/scenery_bake/building_footprint.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
+#include <span>
 #include <vector>
 
 using quillmere_common::math::Quaternion;
 using quillmere_common::math::Vector3;
 using quillmere_dat::landblock::Frame;
 using quillmere_scenery_bake::Footprint;
-using quillmere_world::building_footprint;
+using quillmere_scenery_bake::building_footprint;
 
 namespace {
 
@@ -30,6 +29,19 @@ Frame turned(double degrees, Vector3 origin) {
     return Frame{origin,
                  Quaternion{static_cast<float>(std::cos(half)), 0.0F, 0.0F, static_cast<float>(std::sin(half))}};
 }
+
+// Meshes by model id, counting the questions asked.
+struct Meshes final : quillmere_scenery_bake::MeshLookup {
+    std::map<std::uint32_t, std::vector<Vector3>> meshes;
+    std::map<std::uint32_t, int> asked;
+
+    std::optional<std::span<const Vector3>> find_mesh(std::uint32_t model_id) override {
+        ++asked[model_id];
+        const auto it = meshes.find(model_id);
+        if (it == meshes.end()) return std::nullopt;
+        return std::span<const Vector3>(it->second);
+    }
+};
 
 }  // namespace
 
@@ -66,28 +78,21 @@ TEST(BuildingFootprint, AnEmptyMeshGivesABoxThatOverlapsNothing) {
 }
 
 TEST(BuildingFootprint, BuildingsWithoutAMeshAreLeftOutAndTheRestKeepTheirOrder) {
-    MemoryArchive portal;
-    quillmere_dat::file_type::gfx_obj::GfxObj object;
-    object.id = 0x01000001;
-    object.vertex_array.vertex_type = 1;
-    quillmere_dat::graphics::SWVertex vertex;
-    vertex.origin = {1.0F, 2.0F, 0.0F};
-    object.vertex_array.vertices.emplace(0, vertex);
-    portal.add(object.id, object);
+    Meshes meshes;
+    meshes.meshes[0x01000001] = {{1.0F, 2.0F, 0.0F}};
 
     quillmere_dat::landblock::LandblockInfo info;
     const Quaternion upright{1.0F, 0, 0, 0};
     info.buildings.resize(3);
     info.buildings[0].model_id = 0x01000001;
     info.buildings[0].frame = Frame{{10.0F, 0.0F, 0.0F}, upright};
-    info.buildings[1].model_id = 0x01000002;  // not in the archive
+    info.buildings[1].model_id = 0x01000002;  // no mesh
     info.buildings[2].model_id = 0x01000001;
     info.buildings[2].frame = Frame{{20.0F, 0.0F, 0.0F}, upright};
 
-    quillmere_world::MeshCache meshes(portal);
-    const auto footprints = quillmere_world::building_footprints(info, meshes);
+    const auto footprints = quillmere_scenery_bake::building_footprints(info, meshes);
     ASSERT_EQ(footprints.size(), 2U);
     EXPECT_EQ(footprints[0], (Footprint{11.0F, 2.0F, 11.0F, 2.0F}));
     EXPECT_EQ(footprints[1], (Footprint{21.0F, 2.0F, 21.0F, 2.0F}));
-    EXPECT_EQ(portal.reads(0x01000001), 1);
+    EXPECT_EQ(meshes.asked, (std::map<std::uint32_t, int>{{0x01000001, 2}, {0x01000002, 1}}));
 }

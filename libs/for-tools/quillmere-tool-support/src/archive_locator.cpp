@@ -1,11 +1,11 @@
-#include <quillmere/world/archive_locator.hpp>
+#include <quillmere/tool_support/archive_locator.hpp>
 
 #include <sys/stat.h>
 
 #include <array>
 #include <cstdlib>
 
-namespace quillmere_world {
+namespace quillmere_tool_support {
 
 namespace {
 
@@ -63,4 +63,4 @@ ArchiveCandidates cell_candidates(const std::optional<std::string>& from_environ
     return {cell_file_name, as_path(from_environment), cell_fixed_paths()};
 }
 
-}  // namespace quillmere_world
+}  // namespace quillmere_tool_support

@@ -1,6 +1,6 @@
-#include <quillmere/world/math_selection.hpp>
+#include <quillmere/tool_support/math_selection.hpp>
 
-namespace quillmere_world {
+namespace quillmere_tool_support {
 
 std::expected<quillmere_scenery_bake::math::MathMode, ContextError> choose_math_mode(
     const std::optional<std::string>& from_command_line, const std::optional<std::string>& from_environment) {
@@ -12,4 +12,4 @@ std::expected<quillmere_scenery_bake::math::MathMode, ContextError> choose_math_
         ContextError("unknown math mode '" + *chosen + "' (" + where + "): give platform or portable"));
 }
 
-}  // namespace quillmere_world
+}  // namespace quillmere_tool_support

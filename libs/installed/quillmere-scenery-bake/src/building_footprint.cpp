@@ -1,16 +1,9 @@
-#include <quillmere/world/building_footprint.hpp>
+#include <quillmere/scenery_bake/building_footprint.hpp>
 
-#include <quillmere/world/mesh_cache.hpp>
-
-
-namespace quillmere_world {
-
-using quillmere_scenery_bake::Footprint;
-using quillmere_scenery_bake::math::MathMode;
-namespace math = quillmere_scenery_bake::math;
+namespace quillmere_scenery_bake {
 
 Footprint building_footprint(std::span<const quillmere_common::math::Vector3> mesh,
-                             const quillmere_dat::landblock::Frame& frame, MathMode math_mode) {
+                             const quillmere_dat::landblock::Frame& frame, math::MathMode math_mode) {
     float angle = math::atan2(frame.orientation.z, frame.orientation.w, math_mode);
     angle = angle + angle;
     const auto [s, c] = math::sincos(angle, math_mode);
@@ -23,8 +16,8 @@ Footprint building_footprint(std::span<const quillmere_common::math::Vector3> me
     return footprint;
 }
 
-std::vector<Footprint> building_footprints(const quillmere_dat::landblock::LandblockInfo& info, MeshCache& meshes,
-                                          MathMode math_mode) {
+std::vector<Footprint> building_footprints(const quillmere_dat::landblock::LandblockInfo& info, MeshLookup& meshes,
+                                          math::MathMode math_mode) {
     std::vector<Footprint> footprints;
     footprints.reserve(info.buildings.size());
     for (const auto& building : info.buildings) {
@@ -35,4 +28,4 @@ std::vector<Footprint> building_footprints(const quillmere_dat::landblock::Landb
     return footprints;
 }
 
-}  // namespace quillmere_world
+}  // namespace quillmere_scenery_bake

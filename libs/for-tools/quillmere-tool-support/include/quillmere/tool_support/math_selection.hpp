@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace quillmere_world {
+namespace quillmere_tool_support {
 
 using quillmere_common::ContextError;
 
@@ -22,4 +22,4 @@ inline constexpr const char* math_variable = "QUILLMERE_MATH";
 std::expected<quillmere_scenery_bake::math::MathMode, ContextError> choose_math_mode(
     const std::optional<std::string>& from_command_line, const std::optional<std::string>& from_environment);
 
-}  // namespace quillmere_world
+}  // namespace quillmere_tool_support

@@ -1,4 +1,4 @@
-#include <quillmere/world/archive_locator.hpp>
+#include <quillmere/tool_support/archive_locator.hpp>
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using quillmere_world::ArchiveCandidates;
-using quillmere_world::locate_archive;
+using quillmere_tool_support::ArchiveCandidates;
+using quillmere_tool_support::locate_archive;
 
 namespace {
 

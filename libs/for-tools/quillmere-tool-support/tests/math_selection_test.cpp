@@ -1,9 +1,9 @@
-#include <quillmere/world/math_selection.hpp>
+#include <quillmere/tool_support/math_selection.hpp>
 
 #include <gtest/gtest.h>
 
 using quillmere_scenery_bake::math::MathMode;
-using quillmere_world::choose_math_mode;
+using quillmere_tool_support::choose_math_mode;
 
 TEST(MathSelection, TheCommandLineWinsThenTheVariableThenPlatform) {
     struct Case {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillmere_world {
+namespace quillmere_tool_support {
 
 using quillmere_common::ContextError;
 
@@ -56,4 +56,4 @@ struct ArchiveEnvironment {
 [[nodiscard]] ArchiveCandidates portal_candidates(const std::optional<std::string>& from_environment);
 [[nodiscard]] ArchiveCandidates cell_candidates(const std::optional<std::string>& from_environment);
 
-}  // namespace quillmere_world
+}  // namespace quillmere_tool_support
