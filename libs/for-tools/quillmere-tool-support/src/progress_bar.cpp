@@ -19,13 +19,15 @@ std::string clock_text(double seconds) {
 std::string progress_line(std::size_t done, std::size_t total, double elapsed_seconds, const std::string& unit,
                           std::size_t bar_width) {
     const double fraction = total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
-    const auto filled = static_cast<std::size_t>(fraction * static_cast<double>(bar_width));
+    // More done than announced fills the bar, and no more.
+    const auto filled = std::min(bar_width, static_cast<std::size_t>(fraction * static_cast<double>(bar_width)));
     std::string line = "[" + std::string(filled, '#') + std::string(bar_width - filled, '-') + "]  ";
     line += std::to_string(done) + "/" + std::to_string(total) + " " + unit + "s";
     if (done > 0 && elapsed_seconds > 0.0) {
         const double rate = static_cast<double>(done) / elapsed_seconds;
         line += "  " + std::to_string(std::llround(rate)) + " " + unit + "/s";
-        line += "  " + clock_text(static_cast<double>(total - done) / rate) + " left";
+        const std::size_t left = done < total ? total - done : 0;
+        line += "  " + clock_text(static_cast<double>(left) / rate) + " left";
     }
     return line;
 }

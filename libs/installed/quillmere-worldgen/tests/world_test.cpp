@@ -1,3 +1,5 @@
+#include "written_world.hpp"
+
 #include <quillmere/worldgen/profiles.hpp>
 #include <quillmere/worldgen/world_shape.hpp>
 
@@ -10,7 +12,6 @@
 #include <quillmere/dat/landblock/landblock_info.hpp>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -43,22 +44,14 @@ bool decodes(const std::vector<std::uint8_t>& bytes) {
 
 class WorldTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("world-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path write(Profile profile, std::uint64_t seed, const std::string& name) {
-        const fs::path folder = dir_ / name;
+        const fs::path folder = dir_.path() / name;
         fs::create_directories(folder);
         EXPECT_TRUE(quillmere_worldgen::build_world(profile, seed).write(folder).has_value());
         return folder;
     }
 
-    fs::path dir_;
+    written_world::Folder dir_{"worlds"};
 };
 
 // Every file of both archives decodes with its record's decoder, except the
