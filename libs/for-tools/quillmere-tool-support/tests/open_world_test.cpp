@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 using namespace quillmere_tool_support;
-using quillmere_world::ArchiveEnvironment;
+using quillmere_tool_support::ArchiveEnvironment;
 
 namespace {
 
@@ -23,7 +23,7 @@ const fs::path& cell() { return test_world::demo().cell; }
 fs::path missing(const std::string& name) { return test_world::scratch() / "absent" / name; }
 
 bool any_fixed_place_exists() {
-    for (const auto paths : {quillmere_world::portal_fixed_paths(), quillmere_world::cell_fixed_paths()}) {
+    for (const auto paths : {quillmere_tool_support::portal_fixed_paths(), quillmere_tool_support::cell_fixed_paths()}) {
         for (const auto& path : paths) {
             if (fs::exists(path)) return true;
         }
