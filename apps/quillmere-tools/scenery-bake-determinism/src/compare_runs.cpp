@@ -47,7 +47,9 @@ std::expected<void, ContextError> compare_runs(const RunResult& run1, const RunR
 
     log << "scenery-bake-determinism: total placements = " << total << " across " << run1.size() << " LBs\n";
     if (drifted.empty()) {
-        log << "scenery-bake-determinism: PASS \u2014 all 169 LBs byte-identical across 2 runs\n";
+        // The square's size, not a count of what was compared.
+        log << "scenery-bake-determinism: PASS \u2014 all " << square_landblocks
+            << " LBs byte-identical across 2 runs\n";
         return {};
     }
     for (const std::uint16_t landblock : drifted) describe_drift(landblock, run1, run2, log);

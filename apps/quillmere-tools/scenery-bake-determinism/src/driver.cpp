@@ -53,8 +53,8 @@ std::expected<void, ContextError> run(const Environment& environment, std::ostre
 
     const auto landblocks = landblock_square();
     const auto announce = [&](int run_number) {
-        log << "scenery-bake-determinism: baking 13\u00D713 = " << landblocks.size() << " LBs (run " << run_number
-            << ")\n";
+        log << "scenery-bake-determinism: baking " << square_side << "\u00D7" << square_side << " = "
+            << landblocks.size() << " LBs (run " << run_number << ")\n";
     };
     announce(1);
     const RunResult run1 = bake_ring_to_lines(world.region, world.portal, world.cell, landblocks, math_mode);

@@ -12,6 +12,6 @@ RunResult::RunResult(std::initializer_list<LandblockLines> entries) : RunResult(
 
 RunResult::~RunResult() = default;
 
-std::vector<std::uint16_t> landblock_square() { return quillmere_world::landblock_rectangle(0xA3AE, 0xAFBA); }
+std::vector<std::uint16_t> landblock_square() { return quillmere_world::landblock_rectangle(square_first_corner, square_last_corner); }
 
 }  // namespace scenery_bake_determinism

@@ -48,8 +48,16 @@ private:
     std::vector<LandblockLines> entries_;
 };
 
-// The check's square: x from 0xA3 to 0xAF (outer), y from 0xAE to 0xBA
-// (inner), id = x << 8 | y.
+// The check's square: square_side × square_side landblocks between two
+// corners, x from 0xA3 to 0xAF (outer), y from 0xAE to 0xBA (inner), id =
+// x << 8 | y.
+inline constexpr std::uint16_t square_first_corner = 0xA3AE;
+inline constexpr std::uint16_t square_last_corner = 0xAFBA;
+inline constexpr std::size_t square_side = 13;
+inline constexpr std::size_t square_landblocks = square_side * square_side;
+static_assert(square_side == (square_last_corner >> 8) - (square_first_corner >> 8) + 1U &&
+              square_side == (square_last_corner & 0xFFU) - (square_first_corner & 0xFFU) + 1U);
+
 [[nodiscard]] std::vector<std::uint16_t> landblock_square();
 
 }  // namespace scenery_bake_determinism
