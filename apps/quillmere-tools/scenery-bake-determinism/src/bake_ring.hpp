@@ -4,18 +4,12 @@
 
 #include <quillmere/dat/file_source.hpp>
 #include <quillmere/dat/file_type/region.hpp>
-#include <quillmere/world/landblock_baker.hpp>
+#include <quillmere/scenery_bake/math.hpp>
 
 #include <cstdint>
-#include <memory_resource>
 #include <span>
 
 namespace scenery_bake_determinism {
-
-// The landblock's placement lines, in the baker's order, kept in `memory`;
-// none when its terrain is missing or undecodable.
-[[nodiscard]] LineList landblock_lines(quillmere_world::LandblockBaker& baker, std::uint16_t landblock,
-                                       std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 // One baking run over `landblocks` with the math of `math_mode`, with caches
 // of its own: an entry per landblock, in order. Never fails: a landblock

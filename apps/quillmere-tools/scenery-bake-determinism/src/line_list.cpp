@@ -21,4 +21,16 @@ void LineList::push_back(std::string_view line) {
     ends_.push_back(text_.size());
 }
 
+void LineList::append_text(std::string_view text) {
+    const std::size_t base = text_.size();
+    text_ += text;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+        ends_.push_back(base + at + 1);
+    }
+    if (!text.empty() && text.back() != '\n') {
+        text_ += '\n';
+        ends_.push_back(text_.size());
+    }
+}
+
 }  // namespace scenery_bake_determinism

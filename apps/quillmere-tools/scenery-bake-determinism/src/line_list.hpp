@@ -26,6 +26,10 @@ public:
 
     void push_back(std::string_view line);
 
+    // Appends the lines of `text`, a file's content: each line ends in a
+    // line feed, and a last line without one is given one.
+    void append_text(std::string_view text);
+
     [[nodiscard]] std::size_t size() const noexcept { return ends_.size(); }
     [[nodiscard]] bool empty() const noexcept { return ends_.empty(); }
 

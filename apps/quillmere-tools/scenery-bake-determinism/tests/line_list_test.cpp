@@ -40,3 +40,12 @@ TEST(LineList, EqualOnlyWhenTheLinesAreEqual) {
     EXPECT_EQ(joined.size(), 1U);
     EXPECT_EQ(joined[0], "a\nb");
 }
+
+TEST(LineList, TakesAFilesTextWhole) {
+    LineList lines = {"first"};
+    lines.append_text("second\n\nfourth\n");
+    lines.append_text("");
+    lines.append_text("fifth\nsixth");
+    EXPECT_EQ(lines, (LineList{"first", "second", "", "fourth", "fifth", "sixth"}));
+    EXPECT_EQ(lines.text(), "first\nsecond\n\nfourth\nfifth\nsixth\n");
+}

@@ -1,8 +1,7 @@
 #include "bake_command.hpp"
 
-#include "bake_pool.hpp"
+#include <quillmere/bake_driver/sinks.hpp>
 #include <quillmere/tool_support/progress_bar.hpp>
-#include "sinks.hpp"
 
 #include <quillmere/common/try.hpp>
 
@@ -13,6 +12,13 @@
 #include <thread>
 
 namespace scenery_bake_tool {
+
+using quillmere_bake_driver::DigestSink;
+using quillmere_bake_driver::DirectorySink;
+using quillmere_bake_driver::FanOutSink;
+using quillmere_bake_driver::LandblockSink;
+using quillmere_bake_driver::ManifestSink;
+using quillmere_bake_driver::StreamSink;
 
 std::expected<Output, ContextError> Output::from_option(const std::string& out) {
     if (out == "-") return Output{Kind::standard_output, {}};

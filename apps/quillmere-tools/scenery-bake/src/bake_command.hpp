@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bake_pool.hpp"
+#include <quillmere/bake_driver/bake_pool.hpp>
 #include <quillmere/tool_support/landblock_selection.hpp>
 #include <quillmere/scenery_bake/math.hpp>
 #include <quillmere/tool_support/open_world.hpp>
@@ -15,6 +15,7 @@ namespace scenery_bake_tool {
 
 using quillmere_tool_support::ArchivePaths;
 using quillmere_tool_support::LandblockSelection;
+using quillmere_bake_driver::BakeTotals;
 using quillmere_common::ContextError;
 
 // Where a bake's output goes, from --out: "-" is standard output, a path

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bake_pool.hpp"
+#include <quillmere/bake_driver/bake_pool.hpp>
 
 #include <quillmere/dat/file_output.hpp>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace scenery_bake_tool {
+namespace quillmere_bake_driver {
 
 // One file per landblock, "0x{lb}.scenery.jsonl" in `directory`, in the
 // check's format, each written beside its path and renamed into place. The
@@ -116,4 +116,4 @@ private:
     std::vector<LandblockSink*> sinks_;
 };
 
-}  // namespace scenery_bake_tool
+}  // namespace quillmere_bake_driver

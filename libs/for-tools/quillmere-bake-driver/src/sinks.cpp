@@ -1,4 +1,4 @@
-#include "sinks.hpp"
+#include <quillmere/bake_driver/sinks.hpp>
 
 #include <quillmere/bake_diff/manifest.hpp>
 
@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-namespace scenery_bake_tool {
+namespace quillmere_bake_driver {
 
 namespace {
 
@@ -179,4 +179,4 @@ std::expected<void, ContextError> FanOutSink::write(const LandblockOutput& outpu
     return {};
 }
 
-}  // namespace scenery_bake_tool
+}  // namespace quillmere_bake_driver

@@ -1,4 +1,4 @@
-#include "bake_pool.hpp"
+#include <quillmere/bake_driver/bake_pool.hpp>
 
 #include <quillmere/common/try.hpp>
 #include <quillmere/world/landblock_baker.hpp>
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace scenery_bake_tool {
+namespace quillmere_bake_driver {
 
 namespace {
 
@@ -205,4 +205,4 @@ std::expected<BakeTotals, ContextError> bake_landblocks(const quillmere_dat::fil
     return totals;
 }
 
-}  // namespace scenery_bake_tool
+}  // namespace quillmere_bake_driver

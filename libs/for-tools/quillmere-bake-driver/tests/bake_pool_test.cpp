@@ -2,8 +2,8 @@
 // the world library's placement lines, and a stop at the sink's first
 // failure.
 
-#include "bake_pool.hpp"
-#include "sinks.hpp"
+#include <quillmere/bake_driver/bake_pool.hpp>
+#include <quillmere/bake_driver/sinks.hpp>
 
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/test_support/test_world.hpp>
@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace scenery_bake_tool;
+using namespace quillmere_bake_driver;
 using quillmere_scenery_bake::math::MathMode;
 using quillmere_test_support::sha256_hex;
 using quillmere_tool_support::resolve_landblocks;

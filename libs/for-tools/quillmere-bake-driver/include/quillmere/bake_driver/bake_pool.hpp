@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace scenery_bake_tool {
+namespace quillmere_bake_driver {
 
 using quillmere_common::ContextError;
 
@@ -63,4 +63,4 @@ std::expected<BakeTotals, ContextError> bake_landblocks(const quillmere_dat::fil
                                                         quillmere_scenery_bake::math::MathMode math_mode,
                                                         LandblockSink& sink, const Progress& progress = {});
 
-}  // namespace scenery_bake_tool
+}  // namespace quillmere_bake_driver
