@@ -23,6 +23,7 @@ void LineList::push_back(std::string_view line) {
 
 void LineList::append_text(std::string_view text) {
     const std::size_t base = text_.size();
+    text_.reserve(base + text.size() + 1);
     text_ += text;
     for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
         ends_.push_back(base + at + 1);

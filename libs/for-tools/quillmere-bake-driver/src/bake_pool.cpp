@@ -160,9 +160,13 @@ std::expected<BakeTotals, ContextError> bake_landblocks(const quillmere_dat::fil
     if (workers <= 1) {
         quillmere_world::LandblockBaker baker(region, portal, cell, math_mode);
         LandblockOutput output;
-        std::string scratch;
         for (std::size_t i = 0; i < landblocks.size(); ++i) {
-            bake_one(output, scratch, baker, landblocks[i]);
+            // On one thread the lines go straight into the output: its memory
+            // is this thread's too.
+            output.landblock = landblocks[i];
+            output.content.clear();
+            output.placements = baker.append_lines(landblocks[i], output.content);
+            output.problems = baker.take_problems();
             QM_TRY_VOID(deliver(output));
             tick(i + 1);
         }
