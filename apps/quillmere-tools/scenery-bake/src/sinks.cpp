@@ -7,11 +7,9 @@
 #include <quillmere/world/landblock_file.hpp>
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 #include <vector>
 
@@ -105,35 +103,12 @@ std::expected<void, ContextError> StreamSink::finish() {
     return {};
 }
 
-struct DigestSink::Context {
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    ~Context() { EVP_MD_CTX_free(context); }
-};
-
-DigestSink::DigestSink() : context_(std::make_unique<Context>()) {
-    EVP_DigestInit_ex(context_->context, EVP_sha256(), nullptr);
-}
-
-DigestSink::~DigestSink() = default;
-
 std::expected<void, ContextError> DigestSink::write(const LandblockOutput& output) {
-    EVP_DigestUpdate(context_->context, output.content.data(), output.content.size());
+    digest_.add(output.content);
     return {};
 }
 
-std::string DigestSink::hex_digest() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context_->context, digest, &length);
-    std::string hex;
-    hex.reserve(2 * length);
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
+std::string DigestSink::hex_digest() { return quillmere_scenery_format::hex(digest_.finish()); }
 
 struct ManifestSink::State {
     std::string path;

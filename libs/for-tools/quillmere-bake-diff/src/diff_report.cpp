@@ -110,7 +110,7 @@ std::string placement_json(std::uint16_t landblock, const PlacementDifference& p
 }
 
 std::string json_digest(const std::optional<Sha256Digest>& digest) {
-    return digest ? "\"" + hex(*digest) + "\"" : std::string("null");
+    return digest ? "\"" + quillmere_scenery_format::hex(*digest) + "\"" : std::string("null");
 }
 
 }  // namespace
@@ -177,9 +177,9 @@ std::string summary_text(const ComparisonSummary& summary) {
     }
     if (summary.a_digest && summary.b_digest) {
         if (*summary.a_digest == *summary.b_digest) {
-            out += "digest " + hex(*summary.a_digest) + " on both sides\n";
+            out += "digest " + quillmere_scenery_format::hex(*summary.a_digest) + " on both sides\n";
         } else {
-            out += "digests differ: A " + hex(*summary.a_digest) + ", B " + hex(*summary.b_digest) + "\n";
+            out += "digests differ: A " + quillmere_scenery_format::hex(*summary.a_digest) + ", B " + quillmere_scenery_format::hex(*summary.b_digest) + "\n";
             if (summary.identical == summary.compared) {
                 out += "every landblock agrees, so a manifest's digest line does not match its landblocks\n";
             }

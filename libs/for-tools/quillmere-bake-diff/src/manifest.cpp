@@ -82,7 +82,7 @@ void ManifestBuilder::begin(std::uint16_t landblock) {
 void ManifestBuilder::append(std::string_view bytes) {
     if (bytes.empty()) return;
     file_.update(bytes);
-    whole_.update(bytes);
+    whole_.add(bytes);
     current_.lines += static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     last_byte_ = bytes.back();
 }

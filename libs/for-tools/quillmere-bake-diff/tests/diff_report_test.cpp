@@ -9,6 +9,8 @@
 #include <sstream>
 
 using namespace quillmere_bake_diff;
+using quillmere_scenery_format::hex;
+using quillmere_scenery_format::sha256;
 
 namespace {
 

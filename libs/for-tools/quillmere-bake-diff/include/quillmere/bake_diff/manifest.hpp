@@ -1,9 +1,10 @@
 #pragma once
 
 #include <quillmere/bake_diff/file_reader.hpp>
-#include <quillmere/bake_diff/sha256.hpp>
 
 #include <quillmere/common/context_error.hpp>
+#include <quillmere/scenery_format/bake_digest.hpp>
+#include <quillmere/scenery_format/sha256.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,11 @@
 //
 // Fields are separated by one space and every line ends in a line feed.
 namespace quillmere_bake_diff {
+
+using quillmere_scenery_format::digest_from_hex;
+using quillmere_scenery_format::hex;
+using quillmere_scenery_format::Sha256;
+using quillmere_scenery_format::Sha256Digest;
 
 inline constexpr std::string_view manifest_first_line = "scenery-manifest 1";
 
@@ -67,7 +73,7 @@ public:
 
 private:
     Sha256 file_;
-    Sha256 whole_;
+    quillmere_scenery_format::BakeDigest whole_;
     Manifest manifest_;
     ManifestEntry current_;
     char last_byte_ = '\n';
