@@ -1,5 +1,6 @@
 #include <quillmere/bake_diff/manifest.hpp>
 
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/world/landblock_file.hpp>
 #include <quillmere/world/landblocks.hpp>
 
@@ -15,21 +16,11 @@ namespace {
 
 constexpr std::string_view digest_label = "digest ";
 
+// A landblock id exactly as manifest_text writes it.
 std::optional<std::uint16_t> landblock_id(std::string_view text) {
-    if (text.size() != 4) return std::nullopt;
-    unsigned value = 0;
-    for (const char c : text) {
-        unsigned digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
-            return std::nullopt;
-        }
-        value = value << 4 | digit;
-    }
-    return static_cast<std::uint16_t>(value);
+    const auto id = quillmere_dat::file_ids::parse_landblock_id(text);
+    if (!id || quillmere_dat::file_ids::landblock_hex(*id) != text) return std::nullopt;
+    return id;
 }
 
 // A line count as written: decimal digits, no sign, no leading zero.
@@ -104,7 +95,7 @@ std::string manifest_text(const Manifest& manifest) {
     text += manifest_first_line;
     text += '\n';
     for (const auto& entry : manifest.entries) {
-        text += quillmere_world::landblock_hex(entry.landblock);
+        text += quillmere_dat::file_ids::landblock_hex(entry.landblock);
         text += ' ';
         text += std::to_string(entry.lines);
         text += ' ';
@@ -151,8 +142,8 @@ std::expected<Manifest, ContextError> parse_manifest(std::string_view text, cons
         auto entry = parse_entry(line);
         if (!entry) return fail(number, entry.error());
         if (!manifest.entries.empty() && entry->landblock <= manifest.entries.back().landblock) {
-            return fail(number, "landblock " + quillmere_world::landblock_hex(entry->landblock) + " after " +
-                                    quillmere_world::landblock_hex(manifest.entries.back().landblock) +
+            return fail(number, "landblock " + quillmere_dat::file_ids::landblock_hex(entry->landblock) + " after " +
+                                    quillmere_dat::file_ids::landblock_hex(manifest.entries.back().landblock) +
                                     ": landblocks come in ascending order, each once");
         }
         manifest.entries.push_back(*entry);

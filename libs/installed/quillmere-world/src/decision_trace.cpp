@@ -1,4 +1,5 @@
 #include <quillmere/world/decision_trace.hpp>
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/world/landblocks.hpp>
 #include <quillmere/world/placement_line.hpp>
 
@@ -151,7 +152,7 @@ std::optional<std::string> trace_landblock(LandblockBaker& baker, std::uint16_t 
     DecisionTrace trace(decisions);
     const auto bake = baker.bake(landblock, &trace);
     if (!bake) return std::nullopt;
-    const std::string name = landblock_hex(landblock);
+    const std::string name = quillmere_dat::file_ids::landblock_hex(landblock);
     std::string out;
     {
         Line line(out);

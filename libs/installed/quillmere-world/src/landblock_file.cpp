@@ -1,5 +1,6 @@
 #include <quillmere/world/landblock_file.hpp>
 
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/world/landblocks.hpp>
 
 #include <quillmere/dat/file_output.hpp>
@@ -7,23 +8,19 @@
 namespace quillmere_world {
 
 std::string landblock_file_name(std::uint16_t landblock) {
-    return "0x" + landblock_hex(landblock) + ".scenery.jsonl";
+    return "0x" + quillmere_dat::file_ids::landblock_hex(landblock) + ".scenery.jsonl";
 }
 
-bool is_landblock_file_name(std::string_view name) noexcept {
-    constexpr std::string_view suffix = ".scenery.jsonl";
-    if (name.size() != 6 + suffix.size() || !name.starts_with("0x") || !name.ends_with(suffix)) return false;
-    for (const char c : name.substr(2, 4)) {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-    }
-    return true;
-}
+bool is_landblock_file_name(std::string_view name) noexcept { return landblock_of_file_name(name).has_value(); }
 
 std::optional<std::uint16_t> landblock_of_file_name(std::string_view name) noexcept {
-    if (!is_landblock_file_name(name)) return std::nullopt;
-    unsigned value = 0;
-    for (const char c : name.substr(2, 4)) value = value << 4 | static_cast<unsigned>(c <= '9' ? c - '0' : c - 'A' + 10);
-    return static_cast<std::uint16_t>(value);
+    constexpr std::string_view suffix = ".scenery.jsonl";
+    if (name.size() != 6 + suffix.size() || !name.starts_with("0x") || !name.ends_with(suffix)) return std::nullopt;
+    // Only the name landblock_file_name gives: upper-case digits.
+    const std::string_view digits = name.substr(2, 4);
+    const auto landblock = quillmere_dat::file_ids::parse_landblock_id(digits);
+    if (!landblock || quillmere_dat::file_ids::landblock_hex(*landblock) != digits) return std::nullopt;
+    return landblock;
 }
 
 std::expected<void, ContextError> write_file(const std::filesystem::path& path, std::string_view content) {
