@@ -1,6 +1,6 @@
 #include "bake_ring.hpp"
 
-#include <quillmere/world/placement_line.hpp>
+#include <quillmere/scenery_format/placement_line.hpp>
 
 #include <string>
 
@@ -10,12 +10,12 @@ LineList landblock_lines(quillmere_world::LandblockBaker& baker, std::uint16_t l
                          std::pmr::memory_resource* memory) {
     LineList lines(memory);
     if (const auto bake = baker.bake(landblock)) {
-        lines.reserve(bake->placements.size(), quillmere_world::typical_placement_line_size);
+        lines.reserve(bake->placements.size(), quillmere_scenery_format::typical_placement_line_size);
         std::string scratch;
         scratch.reserve(512);
         for (const auto& placement : bake->placements) {
             scratch.clear();
-            quillmere_world::append_placement_line(scratch, placement);
+            quillmere_scenery_format::append_placement_line(scratch, placement);
             lines.push_back(scratch);
         }
     }

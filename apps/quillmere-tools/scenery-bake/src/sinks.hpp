@@ -77,7 +77,7 @@ private:
     quillmere_scenery_format::BakeDigest digest_;
 };
 
-// The bake's manifest (quillmere/bake_diff/manifest.hpp): each landblock's
+// The bake's manifest (quillmere/scenery_format/manifest.hpp): each landblock's
 // lines and SHA-256, then the digest of them all. The file is started when
 // the sink is made, so an unwritable path fails before any baking, and only
 // `finish` puts it in place. Failures are "write {path}".

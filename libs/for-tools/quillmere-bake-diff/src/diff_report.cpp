@@ -1,7 +1,6 @@
 #include <quillmere/bake_diff/diff_report.hpp>
 
 #include <quillmere/dat/file_ids.hpp>
-#include <quillmere/world/landblocks.hpp>
 
 #include <cstdio>
 
@@ -20,7 +19,7 @@ std::string identity(const PlacementKey& key) {
 
 // Where a placement of one side only stands, from its line (read before).
 std::string position(std::string_view line) {
-    const auto record = parse_placement_line(line);
+    const auto record = quillmere_scenery_format::parse_placement_line(line);
     if (!record) return {};
     return " at x " + std::string(record->text[static_cast<std::size_t>(Field::x)]) + ", y " +
            std::string(record->text[static_cast<std::size_t>(Field::y)]);

@@ -31,10 +31,10 @@ TEST(IdText, LandblockIdsReadInEitherCaseWithOrWithoutZeroX) {
         std::optional<std::uint16_t> id;
     };
     const std::vector<Case> cases = {
-        {"A9B4", 0xA9B4}, {"a9b4", 0xA9B4}, {"0xA9b4", 0xA9B4}, {"0X00ab", 0x00AB}, {"FFFF", 0xFFFF},
-        {"0000", 0x0000}, {"A9B", std::nullopt}, {"A9B45", std::nullopt}, {"0x", std::nullopt},
-        {"", std::nullopt}, {"G9B4", std::nullopt}, {"+9B4", std::nullopt}, {"-9B4", std::nullopt},
-        {" A9B4", std::nullopt}, {"0x0xA9", std::nullopt}, {"x0A9B4", std::nullopt},
+        {"A9B4", 0xA9B4},       {"a9b4", 0xA9B4},        {"0xA9b4", 0xA9B4},       {"0X00ab", 0x00AB},
+        {"FFFF", 0xFFFF},       {"0000", 0x0000},        {"A9B", std::nullopt},    {"A9B45", std::nullopt},
+        {"0x", std::nullopt},   {"", std::nullopt},      {"G9B4", std::nullopt},   {"+9B4", std::nullopt},
+        {"-9B4", std::nullopt}, {" A9B4", std::nullopt}, {"0x0xA9", std::nullopt}, {"x0A9B4", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(file_ids::parse_landblock_id(c.text), c.id) << c.text;
     for (unsigned id = 0; id <= 0xFFFF; id += 0x0123) {

@@ -8,9 +8,7 @@ namespace quillmere_scenery_format::sha256_blocks {
 
 #if defined(__x86_64__)
 
-bool sha_extensions_available() noexcept {
-    return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
-}
+bool sha_extensions_available() noexcept { return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1"); }
 
 namespace {
 
@@ -18,10 +16,9 @@ namespace {
 // register in `w`, group g's in w[g % 4]; the schedule of the words four
 // groups ahead is started (msg1) and finished (msg2) on the way.
 template <int group>
-[[gnu::target("sha,sse4.1"), gnu::always_inline]] inline void four_rounds(__m128i& abef, __m128i& cdgh,
-                                                                            __m128i (&w)[4],
-                                                                            const unsigned char* block,
-                                                                            __m128i byte_order) {
+[[gnu::target("sha,sse4.1"), gnu::always_inline]] inline void four_rounds(__m128i& abef, __m128i& cdgh, __m128i (&w)[4],
+                                                                          const unsigned char* block,
+                                                                          __m128i byte_order) {
     constexpr int now = group % 4;
     constexpr int next = (group + 1) % 4;
     constexpr int before = (group + 3) % 4;
@@ -42,8 +39,8 @@ template <int group>
 
 template <int... groups>
 [[gnu::target("sha,sse4.1"), gnu::always_inline]] inline void all_rounds(__m128i& abef, __m128i& cdgh,
-                                                                           const unsigned char* block,
-                                                                           __m128i byte_order) {
+                                                                         const unsigned char* block,
+                                                                         __m128i byte_order) {
     __m128i w[4];
     (four_rounds<groups>(abef, cdgh, w, block, byte_order), ...);
 }

@@ -85,7 +85,8 @@ TEST(Sha256, PiecesSplitAnywhereGiveTheDigestOfTheWhole) {
                 Sha256 hash(path);
                 hash.update(message.substr(0, split));
                 hash.update(message.substr(split));
-                ASSERT_EQ(format::hex(hash.finish()), whole) << path_name(path) << ", " << size << " split at " << split;
+                ASSERT_EQ(format::hex(hash.finish()), whole)
+                    << path_name(path) << ", " << size << " split at " << split;
             }
             Sha256 hash(path);
             for (const char byte : message) hash.update(std::string_view(&byte, 1));
@@ -120,8 +121,8 @@ TEST(Sha256, HexReadsBackOnlyAsWritten) {
     EXPECT_EQ(format::digest_from_hex(format::hex(digest)), digest);
     std::string upper = format::hex(digest);
     for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const std::string& other : {upper, format::hex(digest).substr(1), format::hex(digest) + "0",
-                                     std::string(63, '0') + "g", std::string()}) {
+    for (const std::string& other :
+         {upper, format::hex(digest).substr(1), format::hex(digest) + "0", std::string(63, '0') + "g", std::string()}) {
         EXPECT_EQ(format::digest_from_hex(other), std::nullopt) << other;
     }
 }

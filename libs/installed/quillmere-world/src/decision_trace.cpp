@@ -1,7 +1,8 @@
 #include <quillmere/world/decision_trace.hpp>
-#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/world/landblocks.hpp>
-#include <quillmere/world/placement_line.hpp>
+
+#include <quillmere/dat/file_ids.hpp>
+#include <quillmere/scenery_format/placement_line.hpp>
 
 #include <bit>
 #include <charconv>
@@ -143,7 +144,7 @@ void DecisionTrace::object_considered(const ConsideredObject& object) {
     }
     if (object.fate == ObjectFate::placed) {
         ++placed_;
-        line.raw("placement", placement_line(placement));
+        line.raw("placement", quillmere_scenery_format::placement_line(placement));
     }
 }
 

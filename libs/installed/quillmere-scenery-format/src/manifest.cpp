@@ -1,16 +1,15 @@
-#include <quillmere/bake_diff/manifest.hpp>
+#include <quillmere/scenery_format/manifest.hpp>
 
+#include <quillmere/scenery_format/landblock_file.hpp>
+
+#include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_ids.hpp>
-#include <quillmere/world/landblock_file.hpp>
-#include <quillmere/world/landblocks.hpp>
-
-#include <quillmere/dat/error/io_error.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <system_error>
 
-namespace quillmere_bake_diff {
+namespace quillmere_scenery_format {
 
 namespace {
 
@@ -154,35 +153,20 @@ std::expected<Manifest, ContextError> parse_manifest(std::string_view text, cons
 }
 
 std::expected<Manifest, ContextError> read_manifest(const std::filesystem::path& path, FileReader& reader) {
-    auto text = reader.read_whole(path, most_manifest_bytes, "a manifest holds");
-    if (!text) return std::unexpected(std::move(text).error());
-    return parse_manifest(*text, path.string());
+    const auto text = QM_TRY(reader.read_whole(path, most_manifest_bytes, "a manifest holds"));
+    return parse_manifest(text, path.string());
 }
 
 std::expected<Manifest, ContextError> folder_manifest(const std::filesystem::path& folder, FileReader& reader) {
-    auto landblocks = landblock_files(folder);
-    if (!landblocks) return std::unexpected(std::move(landblocks).error());
+    const auto landblocks = QM_TRY(landblock_files(folder));
     ManifestBuilder builder;
-    for (const std::uint16_t landblock : *landblocks) {
+    for (const std::uint16_t landblock : landblocks) {
         builder.begin(landblock);
-        auto read = reader.read_pieces(folder / quillmere_world::landblock_file_name(landblock),
-                                       [&](std::string_view piece) { builder.append(piece); });
-        if (!read) return std::unexpected(std::move(read).error());
+        QM_TRY_VOID(reader.read_pieces(folder / landblock_file_name(landblock),
+                                       [&](std::string_view piece) { builder.append(piece); }));
         builder.end();
     }
     return builder.finish();
 }
 
-std::expected<void, ContextError> write_manifest(const std::filesystem::path& path, const Manifest& manifest) {
-    if (const auto parent = path.parent_path(); !parent.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(parent, error);
-        if (error) {
-            return std::unexpected(ContextError::wrap("create " + parent.string(),
-                                                      quillmere_dat::error::IoError::from_errno(error.value())));
-        }
-    }
-    return quillmere_world::replace_file(path, manifest_text(manifest));
-}
-
-}  // namespace quillmere_bake_diff
+}  // namespace quillmere_scenery_format
