@@ -13,6 +13,7 @@
 #include "run_process.hpp"
 
 #include <quillmere/dat/dat_database.hpp>
+#include <quillmere/dat/file_ids.hpp>
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -93,9 +94,7 @@ void extract_files(benchmark::State& state, const std::filesystem::path& archive
             for (const auto& entry : database.entries()) {
                 auto file = database.get_file(entry.id);
                 if (!file) quillmere_bench::setup_failure(file.error().display());
-                char name[32];
-                std::snprintf(name, sizeof name, "0x%08X.bin", entry.id);
-                write_plainly(floor_out / name, *file);
+                write_plainly(floor_out / (quillmere_dat::file_ids::file_id_text(entry.id) + ".bin"), *file);
             }
         },
         empty_folders);

@@ -3,8 +3,8 @@
 #include "block_plan.hpp"
 
 #include <quillmere/dat/dat_database.hpp>
+#include <quillmere/scenery_format/landblock_file.hpp>
 #include <quillmere/world/landblock_baker.hpp>
-#include <quillmere/world/landblock_file.hpp>
 #include <quillmere/world/landblocks.hpp>
 #include <quillmere/world/world.hpp>
 
@@ -89,7 +89,7 @@ CheckIoPlan record_check_io(const WorldPaths& world) {
     plan.directories = {"run1", "run2"};
     for (std::size_t run = 0; run < 2; ++run) {
         for (std::size_t i = 0; i < landblocks.size(); ++i) {
-            plan.writes.push_back({plan.directories[run] + "/" + world_lib::landblock_file_name(landblocks[i]),
+            plan.writes.push_back({plan.directories[run] + "/" + quillmere_scenery_format::landblock_file_name(landblocks[i]),
                                    file_sizes[run][i]});
         }
     }

@@ -8,8 +8,8 @@
 #include "fuzz_checks.hpp"
 
 #include <quillmere/bake_diff/landblock_diff.hpp>
-#include <quillmere/bake_diff/manifest.hpp>
-#include <quillmere/bake_diff/placement_record.hpp>
+#include <quillmere/scenery_format/manifest.hpp>
+#include <quillmere/scenery_format/placement_record.hpp>
 
 #include <string_view>
 
@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto input = quillmere_fuzz::input_span(data, size);
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
 
-    if (const auto manifest = quillmere_bake_diff::parse_manifest(text, "input")) {
-        const auto again = quillmere_bake_diff::parse_manifest(quillmere_bake_diff::manifest_text(*manifest), "text");
+    if (const auto manifest = quillmere_scenery_format::parse_manifest(text, "input")) {
+        const auto again = quillmere_scenery_format::parse_manifest(quillmere_scenery_format::manifest_text(*manifest), "text");
         require(again.has_value() && *again == *manifest, "a manifest's text does not read back to it");
     }
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (std::size_t at = 0; at < a.size();) {
         const std::size_t end = std::min(a.find('\n', at), a.size());
-        if (const auto record = quillmere_bake_diff::parse_placement_line(a.substr(at, end - at))) {
+        if (const auto record = quillmere_scenery_format::parse_placement_line(a.substr(at, end - at))) {
             require(quillmere_bake_diff::field_differences(*record, *record).empty(),
                     "a placement line differs from itself");
         }

@@ -1,8 +1,7 @@
 #include <quillmere/test_support/files.hpp>
 
-#include <openssl/evp.h>
+#include <quillmere/scenery_format/sha256.hpp>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -16,16 +15,7 @@ std::string slurp(const std::filesystem::path& path) {
 }
 
 std::string sha256_hex(const std::string& data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string hex;
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
+    return quillmere_scenery_format::hex(quillmere_scenery_format::sha256(data));
 }
 
 std::string quote(const std::string& text) {

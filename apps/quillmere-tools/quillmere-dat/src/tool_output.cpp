@@ -1,16 +1,13 @@
 #include "tool_output.hpp"
 
 #include <quillmere/dat/error/io_error.hpp>
+#include <quillmere/dat/file_ids.hpp>
 
 #include <cerrno>
 
 namespace quillmere_dat_tool {
 
-std::string file_id_text(std::uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", id);
-    return text;
-}
+std::string file_id_text(std::uint32_t id) { return quillmere_dat::file_ids::file_id_text(id); }
 
 std::expected<void, ContextError> write_out(std::FILE* out, const void* data, std::size_t size) {
     errno = 0;

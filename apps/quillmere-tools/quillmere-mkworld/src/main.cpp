@@ -1,6 +1,7 @@
 // quillmere-mkworld: writes a world's portal and cell archives.
 
 #include <quillmere/tool_support/command_line.hpp>
+#include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/worldgen/crowded_world.hpp>
 #include <quillmere/worldgen/profiles.hpp>
 
@@ -65,10 +66,9 @@ int main(int argc, char** argv) {
     if (const auto status = quillmere_tool_support::parse_command_line(app, argc, argv)) return *status;
     const std::uint64_t seed = *parse_seed(seed_text);
 
-    std::error_code error;
-    std::filesystem::create_directories(out, error);
-    if (error) {
-        std::cerr << "quillmere-mkworld: cannot create " << out.string() << ": " << error.message() << "\n";
+    if (auto made = quillmere_tool_support::make_folders(out); !made) {
+        std::cerr << "quillmere-mkworld: cannot create " << out.string() << ": "
+                  << std::system_category().message(made.error().os_code().value_or(0)) << "\n";
         return 1;
     }
 

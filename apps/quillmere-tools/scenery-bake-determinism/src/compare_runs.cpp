@@ -1,5 +1,6 @@
 #include "compare_runs.hpp"
 
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/world/landblocks.hpp>
 
 #include <algorithm>
@@ -21,7 +22,7 @@ const LineList& lines_of(const RunResult& run, std::uint16_t landblock) {
 void describe_drift(std::uint16_t landblock, const RunResult& run1, const RunResult& run2, std::ostream& log) {
     const auto& lines1 = lines_of(run1, landblock);
     const auto& lines2 = lines_of(run2, landblock);
-    log << "  LB 0x" << quillmere_world::landblock_hex(landblock) << ": " << lines1.size() << " vs " << lines2.size()
+    log << "  LB 0x" << quillmere_dat::file_ids::landblock_hex(landblock) << ": " << lines1.size() << " vs " << lines2.size()
         << " lines\n";
     const std::size_t common = std::min(lines1.size(), lines2.size());
     for (std::size_t i = 0; i < common; ++i) {

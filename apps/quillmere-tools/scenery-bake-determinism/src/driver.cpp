@@ -5,13 +5,12 @@
 #include "write_lines.hpp"
 
 #include <quillmere/common/try.hpp>
-#include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/tool_support/archive_locator.hpp>
 #include <quillmere/tool_support/math_selection.hpp>
+#include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/world/world.hpp>
 
 #include <filesystem>
-#include <system_error>
 
 namespace scenery_bake_determinism {
 
@@ -21,9 +20,9 @@ constexpr const char* default_output_root = "/mnt/dunmarrow1/tmp/velkin-scratch/
 
 // A failure is the file system's error alone, without context.
 std::expected<void, ContextError> create_run_directory(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error) return std::unexpected(ContextError(quillmere_dat::error::IoError::from_errno(error.value()).display()));
+    if (auto made = quillmere_tool_support::make_folders(path); !made) {
+        return std::unexpected(ContextError(made.error().display()));
+    }
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "trace_command.hpp"
 
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/file_output.hpp>
 #include <quillmere/world/decision_trace.hpp>
 #include <quillmere/world/landblock_baker.hpp>
@@ -16,16 +17,15 @@ std::expected<void, ContextError> run_trace(const TraceRequest& request,
                                             std::FILE* standard_output, std::FILE* standard_error) {
     auto world = quillmere_tool_support::open_world(request.archives, environment);
     if (!world) return std::unexpected(std::move(world).error());
-    const std::string name = quillmere_world::landblock_hex(request.landblock);
+    const std::string name = quillmere_dat::file_ids::landblock_hex(request.landblock);
 
     quillmere_world::LandblockBaker baker(*world, request.math_mode);
     const auto trace = quillmere_world::trace_landblock(baker, request.landblock);
     const auto problems = baker.take_problems();
     if (!problems.empty()) {
-        char id[16];
-        std::snprintf(id, sizeof id, "0x%08X", problems.front().file_id);
-        const std::string problem =
-            "landblock " + name + ": record " + id + " cannot be read: " + problems.front().reason;
+        const std::string problem = "landblock " + name + ": record " +
+                                    quillmere_dat::file_ids::file_id_text(problems.front().file_id) +
+                                    " cannot be read: " + problems.front().reason;
         // Without terrain there is nothing to trace; without the objects
         // record the bake has no buildings, which the user may accept.
         if (!trace || !request.accept_damaged) {

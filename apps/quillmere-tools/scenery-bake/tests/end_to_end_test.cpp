@@ -5,14 +5,14 @@
 #include <quillmere/test_support/test_world.hpp>
 #include <quillmere/worldgen/crowded_world.hpp>
 
-#include <quillmere/bake_diff/manifest.hpp>
+#include <quillmere/scenery_format/manifest.hpp>
 
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/landblock/cell_landblock.hpp>
 #include <quillmere/dat/landblock/landblock_info.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/world/landblock_file.hpp>
+#include <quillmere/scenery_format/landblock_file.hpp>
 #include <quillmere/world/landblocks.hpp>
 
 #include <gtest/gtest.h>
@@ -330,7 +330,7 @@ TEST(SceneryBake, ATruncatedCellArchiveFailsAndKeepsWhatCanBeRead) {
             *cell, quillmere_dat::file_ids::landblock_terrain(landblock));
         const bool objects_read = absent_or_whole<quillmere_dat::landblock::LandblockInfo>(
             *cell, quillmere_dat::file_ids::landblock_objects(landblock));
-        const std::string name = quillmere_world::landblock_file_name(landblock);
+        const std::string name = quillmere_scenery_format::landblock_file_name(landblock);
         ASSERT_TRUE(fs::exists(damaged_out / name)) << name;
         if (!terrain_read || !objects_read) {
             ++unreadable;
@@ -448,24 +448,24 @@ TEST(SceneryBake, TheManifestDescribesEachLandblocksFileAndEndsInTheDigest) {
     const std::string text = test_world::slurp(root / "digest.manifest");
     EXPECT_EQ(test_world::slurp(root / "folder.manifest"), text);
     EXPECT_EQ(test_world::slurp(root / "deeper" / "alone.manifest"), text);
-    const auto manifest = quillmere_bake_diff::parse_manifest(text, "manifest");
+    const auto manifest = quillmere_scenery_format::parse_manifest(text, "manifest");
     ASSERT_TRUE(manifest.has_value()) << manifest.error().message();
-    EXPECT_EQ(quillmere_bake_diff::hex(manifest->digest), test_world::golden().at("sha256"));
+    EXPECT_EQ(quillmere_scenery_format::hex(manifest->digest), test_world::golden().at("sha256"));
     ASSERT_EQ(manifest->entries.size(), 169U);
     std::size_t lines = 0;
     for (const auto& entry : manifest->entries) {
-        const std::string file = test_world::slurp(root / "folder" / quillmere_world::landblock_file_name(entry.landblock));
+        const std::string file = test_world::slurp(root / "folder" / quillmere_scenery_format::landblock_file_name(entry.landblock));
         EXPECT_EQ(entry.lines, static_cast<std::uint64_t>(std::count(file.begin(), file.end(), '\n')));
-        EXPECT_EQ(quillmere_bake_diff::hex(entry.sha256), quillmere_test_support::sha256_hex(file));
+        EXPECT_EQ(quillmere_scenery_format::hex(entry.sha256), quillmere_test_support::sha256_hex(file));
         lines += entry.lines;
     }
     EXPECT_EQ(std::to_string(lines), test_world::golden().at("placements"));
     EXPECT_TRUE(text.starts_with("scenery-manifest 1\nA3AE "));
 
-    quillmere_bake_diff::FileReader reader;
-    const auto of_folder = quillmere_bake_diff::folder_manifest(root / "folder", reader);
+    quillmere_scenery_format::FileReader reader;
+    const auto of_folder = quillmere_scenery_format::folder_manifest(root / "folder", reader);
     ASSERT_TRUE(of_folder.has_value());
-    EXPECT_EQ(quillmere_bake_diff::manifest_text(*of_folder), text);
+    EXPECT_EQ(quillmere_scenery_format::manifest_text(*of_folder), text);
 
     // A manifest that cannot be written fails before the bake writes anything.
     const fs::path blocked = root / "blocked";

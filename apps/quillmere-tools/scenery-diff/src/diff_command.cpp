@@ -5,13 +5,9 @@
 #include <quillmere/bake_diff/bake_comparison.hpp>
 #include <quillmere/bake_diff/diff_report.hpp>
 #include <quillmere/scenery_map/diff_map.hpp>
+#include <quillmere/tool_support/output_files.hpp>
 
-#include <quillmere/world/landblock_file.hpp>
-
-#include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/dat/file_output.hpp>
-
-#include <system_error>
 
 namespace scenery_diff_tool {
 
@@ -58,15 +54,7 @@ private:
 };
 
 std::expected<void, ContextError> write_map(const std::filesystem::path& path, const std::string& svg) {
-    if (const auto parent = path.parent_path(); !parent.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(parent, error);
-        if (error) {
-            return std::unexpected(ContextError::wrap("create " + parent.string(),
-                                                      quillmere_dat::error::IoError::from_errno(error.value())));
-        }
-    }
-    return quillmere_world::replace_file(path, svg);
+    return quillmere_tool_support::replace_file_creating_folders(path, svg);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "diff_map_collector.hpp"
 
 #include <quillmere/bake_diff/diff_report.hpp>
-#include <quillmere/bake_diff/placement_record.hpp>
+#include <quillmere/scenery_format/placement_record.hpp>
 
 #include <utility>
 #include <vector>
@@ -19,8 +19,8 @@ std::vector<SceneryPlacement> placements(std::string_view content) {
     std::vector<SceneryPlacement> out;
     while (!content.empty()) {
         const auto feed = content.find('\n');
-        if (const auto record = quillmere_bake_diff::parse_placement_line(content.substr(0, feed))) {
-            out.push_back(quillmere_bake_diff::placement_of(*record));
+        if (const auto record = quillmere_scenery_format::parse_placement_line(content.substr(0, feed))) {
+            out.push_back(quillmere_scenery_format::placement_of(*record));
         }
         content.remove_prefix(feed == std::string_view::npos ? content.size() : feed + 1);
     }

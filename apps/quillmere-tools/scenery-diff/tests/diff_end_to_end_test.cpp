@@ -1,12 +1,11 @@
 // Runs the real scenery-diff as a child process on bakes of the demo world
 // that scenery-bake writes, and on copies of them edited by hand.
 
-#include <quillmere/bake_diff/placement_record.hpp>
+#include <quillmere/scenery_format/placement_record.hpp>
 #include <quillmere/scenery_map/render_png.hpp>
 #include <quillmere/test_support/svg_elements.hpp>
 #include <quillmere/test_support/test_world.hpp>
-#include <quillmere/world/landblock_file.hpp>
-#include <quillmere/world/placement_line.hpp>
+#include <quillmere/scenery_format/placement_line.hpp>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -65,8 +64,8 @@ void write_lines(const fs::path& path, const std::vector<std::string>& lines) {
     for (const auto& line : lines) out << line << '\n';
 }
 
-std::string field(const std::string& line, quillmere_bake_diff::Field which) {
-    const auto record = quillmere_bake_diff::parse_placement_line(line);
+std::string field(const std::string& line, quillmere_scenery_format::Field which) {
+    const auto record = quillmere_scenery_format::parse_placement_line(line);
     EXPECT_TRUE(record.has_value());
     return record ? std::string(record->text[static_cast<std::size_t>(which)]) : std::string();
 }
@@ -84,14 +83,14 @@ struct EditedCopy {
 EditedCopy edited_copy(const std::string& name) {
     EditedCopy edit;
     edit.folder = copy_of_demo(name);
-    using quillmere_bake_diff::Field;
+    using quillmere_scenery_format::Field;
     const fs::path a9b4 = edit.folder / "0xA9B4.scenery.jsonl";
     auto lines = lines_of(test_world::slurp(a9b4));
     const std::size_t a9b4_lines = lines.size();
     const std::string changed = lines[1];
     const std::string removed = lines[3];
     edit.old_z = field(changed, Field::z);
-    edit.new_z = quillmere_world::format_coordinate(std::nextafter(std::stof(edit.old_z), INFINITY));
+    edit.new_z = quillmere_scenery_format::format_coordinate(std::nextafter(std::stof(edit.old_z), INFINITY));
     EXPECT_NE(edit.old_z, edit.new_z) << "six decimals show one float's step at this height";
     lines[1].replace(lines[1].find("\"z\":" + edit.old_z), 4 + edit.old_z.size(), "\"z\":" + edit.new_z);
     lines.erase(lines.begin() + 3);

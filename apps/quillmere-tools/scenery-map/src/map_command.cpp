@@ -3,15 +3,12 @@
 #include <quillmere/scenery_map/map_data.hpp>
 #include <quillmere/scenery_map/render_png.hpp>
 #include <quillmere/scenery_map/render_svg.hpp>
-
-#include <quillmere/world/landblock_file.hpp>
+#include <quillmere/tool_support/output_files.hpp>
 
 #include <quillmere/common/try.hpp>
-#include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/dat/file_output.hpp>
 
 #include <algorithm>
-#include <system_error>
 
 namespace scenery_map {
 
@@ -79,15 +76,7 @@ std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
         return outcome;
     }
 
-    if (const auto parent = request.out.path.parent_path(); !parent.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(parent, error);
-        if (error) {
-            return fail(ContextError::wrap("create " + parent.string(),
-                                           quillmere_dat::error::IoError::from_errno(error.value())));
-        }
-    }
-    if (auto written = quillmere_world::replace_file(request.out.path, picture); !written) {
+    if (auto written = quillmere_tool_support::replace_file_creating_folders(request.out.path, picture); !written) {
         return fail(std::move(written).error());
     }
     return outcome;

@@ -4,6 +4,8 @@
 // browser draws.
 
 #include "map_command.hpp"
+
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/scenery_map/map_data.hpp>
 #include <quillmere/scenery_map/palette.hpp>
 #include <quillmere/scenery_map/render_svg.hpp>
@@ -64,11 +66,9 @@ TEST(SceneryMap, OneMarkerPerPlacementOfTheBakeWithItsTooltip) {
     }
     ASSERT_NE(first, nullptr);
     const auto& p = first->placement;
-    char model[16];
-    std::snprintf(model, sizeof model, "0x%08X", p.obj_id);
     const std::string title = title_of(elements, markers.front());
-    for (const std::string& part : std::vector<std::string>{"model " + std::string(model), "x " + svg::number(p.x) + ", y " + svg::number(p.y),
-          "landblock " + quillmere_world::landblock_hex(first_landblock), "height " + svg::number(p.z),
+    for (const std::string& part : std::vector<std::string>{"model " + quillmere_dat::file_ids::file_id_text(p.obj_id), "x " + svg::number(p.x) + ", y " + svg::number(p.y),
+          "landblock " + quillmere_dat::file_ids::landblock_hex(first_landblock), "height " + svg::number(p.z),
           "scale " + svg::number(p.scale, 3),
           "vertex (" + std::to_string(p.source_cell_x) + ", " + std::to_string(p.source_cell_y) + "), object " +
               std::to_string(p.source_obj_idx)}) {

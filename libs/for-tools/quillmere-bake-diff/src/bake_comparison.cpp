@@ -1,11 +1,10 @@
 #include <quillmere/bake_diff/bake_comparison.hpp>
 
-#include <quillmere/bake_diff/file_reader.hpp>
-#include <quillmere/bake_diff/manifest.hpp>
-
-#include <quillmere/world/landblock_file.hpp>
-
+#include <quillmere/common/try.hpp>
 #include <quillmere/dat/error/io_error.hpp>
+#include <quillmere/scenery_format/file_reader.hpp>
+#include <quillmere/scenery_format/landblock_file.hpp>
+#include <quillmere/scenery_format/manifest.hpp>
 
 #include <algorithm>
 #include <system_error>
@@ -15,6 +14,9 @@ namespace quillmere_bake_diff {
 namespace {
 
 using quillmere_dat::error::IoError;
+using quillmere_scenery_format::FileReader;
+using quillmere_scenery_format::Manifest;
+using quillmere_scenery_format::ManifestEntry;
 
 // Calls `visit(landblock, in_a, in_b)` for the union of two ascending lists,
 // in order, stopping at its first failure.
@@ -27,7 +29,7 @@ std::expected<void, ContextError> merge(const std::vector<std::uint16_t>& a, con
         const bool take_a = j == b.size() || (i < a.size() && a[i] <= b[j]);
         const bool take_b = i == a.size() || (j < b.size() && b[j] <= a[i]);
         const std::uint16_t landblock = take_a ? a[i] : b[j];
-        if (auto visited = visit(landblock, take_a, take_b); !visited) return visited;
+        QM_TRY_VOID(visit(landblock, take_a, take_b));
         i += take_a ? 1 : 0;
         j += take_b ? 1 : 0;
     }
@@ -94,52 +96,42 @@ std::expected<void, ContextError> compare_manifests(const Manifest& a, const Man
 std::expected<std::uint64_t, ContextError> file_lines(FileReader& reader, const std::filesystem::path& path) {
     std::uint64_t feeds = 0;
     char last = '\n';
-    auto read = reader.read_pieces(path, [&](std::string_view piece) {
+    QM_TRY_VOID(reader.read_pieces(path, [&](std::string_view piece) {
         feeds += static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '\n'));
         last = piece.back();
-    });
-    if (!read) return std::unexpected(std::move(read).error());
+    }));
     return feeds + (last != '\n' ? 1 : 0);
 }
 
 std::expected<void, ContextError> compare_folders(const std::filesystem::path& a, const std::filesystem::path& b,
                                                   Tally& tally) {
-    auto a_landblocks = landblock_files(a);
-    if (!a_landblocks) return std::unexpected(std::move(a_landblocks).error());
-    auto b_landblocks = landblock_files(b);
-    if (!b_landblocks) return std::unexpected(std::move(b_landblocks).error());
+    const auto a_landblocks = QM_TRY(quillmere_scenery_format::landblock_files(a));
+    const auto b_landblocks = QM_TRY(quillmere_scenery_format::landblock_files(b));
     FileReader a_reader;
     FileReader b_reader;
     constexpr std::string_view limit_what = "a landblock file compared placement by placement";
-    return merge(*a_landblocks, *b_landblocks, [&](std::uint16_t landblock, bool in_a, bool in_b) -> std::expected<void, ContextError> {
-        const std::string name = quillmere_world::landblock_file_name(landblock);
+    return merge(a_landblocks, b_landblocks, [&](std::uint16_t landblock, bool in_a, bool in_b) -> std::expected<void, ContextError> {
+        const std::string name = quillmere_scenery_format::landblock_file_name(landblock);
         const std::filesystem::path a_path = a / name;
         const std::filesystem::path b_path = b / name;
         LandblockComparison comparison;
         comparison.landblock = landblock;
         if (!in_b || !in_a) {
             comparison.status = in_a ? LandblockStatus::only_in_a : LandblockStatus::only_in_b;
-            auto lines = file_lines(a_reader, in_a ? a_path : b_path);
-            if (!lines) return std::unexpected(std::move(lines).error());
-            (in_a ? comparison.a_lines : comparison.b_lines) = *lines;
+            (in_a ? comparison.a_lines : comparison.b_lines) = QM_TRY(file_lines(a_reader, in_a ? a_path : b_path));
             return tally.add(comparison);
         }
-        auto same = a_reader.same_bytes(a_path, b_path);
-        if (!same) return std::unexpected(std::move(same).error());
-        if (*same) return tally.add(comparison);
+        if (QM_TRY(a_reader.same_bytes(a_path, b_path))) return tally.add(comparison);
 
         comparison.status = LandblockStatus::differing;
-        auto a_content = a_reader.read_whole(a_path, most_compared_file_bytes, limit_what);
-        if (!a_content) return std::unexpected(std::move(a_content).error());
-        auto b_content = b_reader.read_whole(b_path, most_compared_file_bytes, limit_what);
-        if (!b_content) return std::unexpected(std::move(b_content).error());
-        auto diff = diff_landblock(*a_content, *b_content, a_path.string(), b_path.string());
-        if (!diff) return std::unexpected(std::move(diff).error());
-        comparison.a_lines = diff->a_lines;
-        comparison.b_lines = diff->b_lines;
-        comparison.placements = std::move(*diff);
-        comparison.a_content = *a_content;
-        comparison.b_content = *b_content;
+        const std::string_view a_content = QM_TRY(a_reader.read_whole(a_path, most_compared_file_bytes, limit_what));
+        const std::string_view b_content = QM_TRY(b_reader.read_whole(b_path, most_compared_file_bytes, limit_what));
+        auto diff = QM_TRY(diff_landblock(a_content, b_content, a_path.string(), b_path.string()));
+        comparison.a_lines = diff.a_lines;
+        comparison.b_lines = diff.b_lines;
+        comparison.placements = std::move(diff);
+        comparison.a_content = a_content;
+        comparison.b_content = b_content;
         return tally.add(comparison);
     });
 }
@@ -164,25 +156,19 @@ std::expected<ComparisonSummary, ContextError> compare_bakes(const Source& a, co
     summary.b_kind = b.kind;
     Tally tally(summary, listener);
     if (a.kind == SourceKind::folder && b.kind == SourceKind::folder) {
-        if (auto compared = compare_folders(a.path, b.path, tally); !compared) {
-            return std::unexpected(std::move(compared).error());
-        }
+        QM_TRY_VOID(compare_folders(a.path, b.path, tally));
         return summary;
     }
     FileReader reader;
     const auto manifest_of = [&](const Source& source) {
-        return source.kind == SourceKind::folder ? folder_manifest(source.path, reader)
-                                                 : read_manifest(source.path, reader);
+        return source.kind == SourceKind::folder ? quillmere_scenery_format::folder_manifest(source.path, reader)
+                                                 : quillmere_scenery_format::read_manifest(source.path, reader);
     };
-    auto a_manifest = manifest_of(a);
-    if (!a_manifest) return std::unexpected(std::move(a_manifest).error());
-    auto b_manifest = manifest_of(b);
-    if (!b_manifest) return std::unexpected(std::move(b_manifest).error());
-    summary.a_digest = a_manifest->digest;
-    summary.b_digest = b_manifest->digest;
-    if (auto compared = compare_manifests(*a_manifest, *b_manifest, tally); !compared) {
-        return std::unexpected(std::move(compared).error());
-    }
+    const Manifest a_manifest = QM_TRY(manifest_of(a));
+    const Manifest b_manifest = QM_TRY(manifest_of(b));
+    summary.a_digest = a_manifest.digest;
+    summary.b_digest = b_manifest.digest;
+    QM_TRY_VOID(compare_manifests(a_manifest, b_manifest, tally));
     return summary;
 }
 

@@ -1,6 +1,6 @@
 #include <quillmere/bake_diff/diff_report.hpp>
 
-#include <quillmere/world/landblocks.hpp>
+#include <quillmere/dat/file_ids.hpp>
 
 #include <cstdio>
 
@@ -8,24 +8,18 @@ namespace quillmere_bake_diff {
 
 namespace {
 
-std::string model_hex(std::uint32_t model) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", model);
-    return text;
-}
-
 std::string count(std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 std::string identity(const PlacementKey& key) {
-    return "model " + model_hex(key.obj_id) + ", vertex (" + std::to_string(key.source_cell_x) + ", " +
+    return "model " + quillmere_dat::file_ids::file_id_text(key.obj_id) + ", vertex (" + std::to_string(key.source_cell_x) + ", " +
            std::to_string(key.source_cell_y) + "), object " + std::to_string(key.source_obj_idx);
 }
 
 // Where a placement of one side only stands, from its line (read before).
 std::string position(std::string_view line) {
-    const auto record = parse_placement_line(line);
+    const auto record = quillmere_scenery_format::parse_placement_line(line);
     if (!record) return {};
     return " at x " + std::string(record->text[static_cast<std::size_t>(Field::x)]) + ", y " +
            std::string(record->text[static_cast<std::size_t>(Field::y)]);
@@ -89,12 +83,12 @@ std::string json_text_or_null(std::size_t line, const std::string& text) {
 }
 
 std::string placement_json(std::uint16_t landblock, const PlacementDifference& placement) {
-    std::string out = "{\"type\":\"placement\",\"landblock\":\"" + quillmere_world::landblock_hex(landblock) +
+    std::string out = "{\"type\":\"placement\",\"landblock\":\"" + quillmere_dat::file_ids::landblock_hex(landblock) +
                       "\",\"change\":\"" + change_key(placement.change) + "\",\"moved\":" +
                       (placement.moved || placement.change == PlacementChange::moved ? "true" : "false") +
                       ",\"a_line\":" + json_line_or_null(placement.a_line) +
                       ",\"b_line\":" + json_line_or_null(placement.b_line) + ",\"obj_id\":\"" +
-                      model_hex(placement.key.obj_id) + "\",\"source_cell_x\":" +
+                      quillmere_dat::file_ids::file_id_text(placement.key.obj_id) + "\",\"source_cell_x\":" +
                       std::to_string(placement.key.source_cell_x) +
                       ",\"source_cell_y\":" + std::to_string(placement.key.source_cell_y) +
                       ",\"source_obj_idx\":" + std::to_string(placement.key.source_obj_idx) + ",\"fields\":[";
@@ -110,7 +104,7 @@ std::string placement_json(std::uint16_t landblock, const PlacementDifference& p
 }
 
 std::string json_digest(const std::optional<Sha256Digest>& digest) {
-    return digest ? "\"" + hex(*digest) + "\"" : std::string("null");
+    return digest ? "\"" + quillmere_scenery_format::hex(*digest) + "\"" : std::string("null");
 }
 
 }  // namespace
@@ -141,7 +135,7 @@ std::string field_text(const FieldDifference& field) {
 }
 
 std::string landblock_text(const LandblockComparison& comparison) {
-    const std::string id = quillmere_world::landblock_hex(comparison.landblock);
+    const std::string id = quillmere_dat::file_ids::landblock_hex(comparison.landblock);
     switch (comparison.status) {
         case LandblockStatus::identical: return {};
         case LandblockStatus::only_in_a:
@@ -177,9 +171,9 @@ std::string summary_text(const ComparisonSummary& summary) {
     }
     if (summary.a_digest && summary.b_digest) {
         if (*summary.a_digest == *summary.b_digest) {
-            out += "digest " + hex(*summary.a_digest) + " on both sides\n";
+            out += "digest " + quillmere_scenery_format::hex(*summary.a_digest) + " on both sides\n";
         } else {
-            out += "digests differ: A " + hex(*summary.a_digest) + ", B " + hex(*summary.b_digest) + "\n";
+            out += "digests differ: A " + quillmere_scenery_format::hex(*summary.a_digest) + ", B " + quillmere_scenery_format::hex(*summary.b_digest) + "\n";
             if (summary.identical == summary.compared) {
                 out += "every landblock agrees, so a manifest's digest line does not match its landblocks\n";
             }
@@ -189,7 +183,7 @@ std::string summary_text(const ComparisonSummary& summary) {
         out += "to compare them placement by placement, bake both sides with --landblocks ";
         for (std::size_t i = 0; i < summary.not_identical.size(); ++i) {
             if (i > 0) out += ",";
-            out += quillmere_world::landblock_hex(summary.not_identical[i]);
+            out += quillmere_dat::file_ids::landblock_hex(summary.not_identical[i]);
         }
         out += " --out FOLDER\n";
     }
@@ -197,7 +191,7 @@ std::string summary_text(const ComparisonSummary& summary) {
 }
 
 std::string landblock_json(const LandblockComparison& comparison) {
-    std::string out = "{\"type\":\"landblock\",\"landblock\":\"" + quillmere_world::landblock_hex(comparison.landblock) +
+    std::string out = "{\"type\":\"landblock\",\"landblock\":\"" + quillmere_dat::file_ids::landblock_hex(comparison.landblock) +
                       "\",\"status\":\"" + status_name(comparison.status) +
                       "\",\"a_lines\":" + json_number_or_null(comparison.a_lines) +
                       ",\"b_lines\":" + json_number_or_null(comparison.b_lines);

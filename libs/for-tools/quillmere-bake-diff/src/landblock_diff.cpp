@@ -2,6 +2,8 @@
 
 #include <quillmere/bake_diff/float_distance.hpp>
 
+#include <quillmere/common/try.hpp>
+
 #include <algorithm>
 #include <tuple>
 
@@ -23,7 +25,7 @@ std::expected<std::vector<Line>, ContextError> read_lines(std::string_view conte
         const auto feed = content.find('\n');
         const std::string_view text = content.substr(0, feed);
         content.remove_prefix(feed == std::string_view::npos ? content.size() : feed + 1);
-        const auto record = parse_placement_line(text);
+        const auto record = quillmere_scenery_format::parse_placement_line(text);
         if (!record) {
             return std::unexpected(
                 ContextError(name + " line " + std::to_string(lines.size() + 1) + ": " + record.error()));
@@ -81,11 +83,11 @@ std::string_view change_name(PlacementChange change) noexcept {
 
 std::vector<FieldDifference> field_differences(const PlacementRecord& a, const PlacementRecord& b) {
     std::vector<FieldDifference> fields;
-    for (std::size_t i = 0; i < field_count; ++i) {
+    for (std::size_t i = 0; i < quillmere_scenery_format::field_count; ++i) {
         if (a.text[i] == b.text[i]) continue;
         const auto field = static_cast<Field>(i);
         FieldDifference difference{field, std::string(a.text[i]), std::string(b.text[i]), std::nullopt};
-        if (is_float_field(field)) difference.ulps = ulp_distance(a.number[i], b.number[i]);
+        if (is_float_field(field)) difference.ulps = ulp_distance(a.coordinate(field), b.coordinate(field));
         fields.push_back(std::move(difference));
     }
     return fields;
@@ -93,26 +95,24 @@ std::vector<FieldDifference> field_differences(const PlacementRecord& a, const P
 
 std::expected<LandblockDiff, ContextError> diff_landblock(std::string_view a, std::string_view b,
                                                            const std::string& a_name, const std::string& b_name) {
-    auto a_lines = read_lines(a, a_name);
-    if (!a_lines) return std::unexpected(std::move(a_lines).error());
-    auto b_lines = read_lines(b, b_name);
-    if (!b_lines) return std::unexpected(std::move(b_lines).error());
+    const std::vector<Line> a_lines = QM_TRY(read_lines(a, a_name));
+    const std::vector<Line> b_lines = QM_TRY(read_lines(b, b_name));
 
     LandblockDiff diff;
-    diff.a_lines = a_lines->size();
-    diff.b_lines = b_lines->size();
+    diff.a_lines = a_lines.size();
+    diff.b_lines = b_lines.size();
     diff.a_ends_with_line_feed = ends_with_line_feed(a);
     diff.b_ends_with_line_feed = ends_with_line_feed(b);
 
     // Match equal keys in turn: walk both files in key order together.
     constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> match_of_a(a_lines->size(), none);
-    std::vector<std::size_t> match_of_b(b_lines->size(), none);
-    const auto a_order = by_key(*a_lines);
-    const auto b_order = by_key(*b_lines);
+    std::vector<std::size_t> match_of_a(a_lines.size(), none);
+    std::vector<std::size_t> match_of_b(b_lines.size(), none);
+    const auto a_order = by_key(a_lines);
+    const auto b_order = by_key(b_lines);
     for (std::size_t i = 0, j = 0; i < a_order.size() && j < b_order.size();) {
-        const PlacementKey& a_key = (*a_lines)[a_order[i]].key;
-        const PlacementKey& b_key = (*b_lines)[b_order[j]].key;
+        const PlacementKey& a_key = a_lines[a_order[i]].key;
+        const PlacementKey& b_key = b_lines[b_order[j]].key;
         if (a_key < b_key) {
             ++i;
         } else if (b_key < a_key) {
@@ -135,7 +135,7 @@ std::expected<LandblockDiff, ContextError> diff_landblock(std::string_view a, st
         b_positions.push_back(match_of_a[i]);
     }
     const auto kept = longest_increasing(b_positions);
-    std::vector<bool> a_kept(a_lines->size(), false);
+    std::vector<bool> a_kept(a_lines.size(), false);
     for (std::size_t k = 0; k < matched_a.size(); ++k) a_kept[matched_a[k]] = kept[k];
 
     // Sorted by A line, then B line.
@@ -145,8 +145,8 @@ std::expected<LandblockDiff, ContextError> diff_landblock(std::string_view a, st
         PlacementDifference difference;
     };
     std::vector<Ranked> ranked;
-    for (std::size_t i = 0; i < a_lines->size(); ++i) {
-        const Line& line = (*a_lines)[i];
+    for (std::size_t i = 0; i < a_lines.size(); ++i) {
+        const Line& line = a_lines[i];
         PlacementDifference difference;
         difference.a_line = i + 1;
         difference.key = line.key;
@@ -154,7 +154,7 @@ std::expected<LandblockDiff, ContextError> diff_landblock(std::string_view a, st
         if (match_of_a[i] == none) {
             difference.change = PlacementChange::only_in_a;
         } else {
-            const Line& other = (*b_lines)[match_of_a[i]];
+            const Line& other = b_lines[match_of_a[i]];
             const bool same_text = line.text == other.text;
             if (same_text && a_kept[i]) continue;
             difference.b_line = match_of_a[i] + 1;
@@ -165,8 +165,8 @@ std::expected<LandblockDiff, ContextError> diff_landblock(std::string_view a, st
             } else {
                 difference.change = PlacementChange::changed;
                 // Both lines were read once already.
-                difference.fields = field_differences(*parse_placement_line(line.text),
-                                                      *parse_placement_line(other.text));
+                difference.fields = field_differences(*quillmere_scenery_format::parse_placement_line(line.text),
+                                                      *quillmere_scenery_format::parse_placement_line(other.text));
             }
         }
         ranked.push_back({2 * (i + 1), difference.b_line, std::move(difference)});
@@ -175,7 +175,7 @@ std::expected<LandblockDiff, ContextError> diff_landblock(std::string_view a, st
     // placement in B that kept its order: removals before additions, as in
     // a line diff.
     std::size_t pending = ranked.size();  // the first B-only placement not yet placed
-    for (std::size_t j = 0; j < b_lines->size(); ++j) {
+    for (std::size_t j = 0; j < b_lines.size(); ++j) {
         if (match_of_b[j] != none) {
             if (!a_kept[match_of_b[j]]) continue;
             for (; pending < ranked.size(); ++pending) ranked[pending].a_rank = 2 * (match_of_b[j] + 1) - 1;
@@ -184,9 +184,9 @@ std::expected<LandblockDiff, ContextError> diff_landblock(std::string_view a, st
         PlacementDifference difference;
         difference.change = PlacementChange::only_in_b;
         difference.b_line = j + 1;
-        difference.key = (*b_lines)[j].key;
-        difference.b_text = std::string((*b_lines)[j].text);
-        ranked.push_back({2 * a_lines->size() + 1, j + 1, std::move(difference)});
+        difference.key = b_lines[j].key;
+        difference.b_text = std::string(b_lines[j].text);
+        ranked.push_back({2 * a_lines.size() + 1, j + 1, std::move(difference)});
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) {
         return std::tie(x.a_rank, x.b_line) < std::tie(y.a_rank, y.b_line);

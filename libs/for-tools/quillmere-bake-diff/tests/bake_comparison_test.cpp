@@ -1,8 +1,9 @@
 #include <quillmere/bake_diff/bake_comparison.hpp>
-#include <quillmere/bake_diff/manifest.hpp>
 
-#include <quillmere/world/landblock_file.hpp>
-#include <quillmere/world/placement_line.hpp>
+#include <quillmere/scenery_format/landblock_file.hpp>
+#include <quillmere/scenery_format/manifest.hpp>
+#include <quillmere/scenery_format/placement_line.hpp>
+#include <quillmere/tool_support/output_files.hpp>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 namespace fs = std::filesystem;
 using namespace quillmere_bake_diff;
+using namespace quillmere_scenery_format;
 
 namespace {
 
@@ -30,7 +32,7 @@ std::string lines(std::uint32_t count, float x = 10.0F) {
         p.obj_id = 0x02000107;
         p.x = x + static_cast<float>(i);
         p.source_obj_idx = i;
-        content += quillmere_world::placement_line(p) + "\n";
+        content += quillmere_scenery_format::placement_line(p) + "\n";
     }
     return content;
 }
@@ -38,7 +40,7 @@ std::string lines(std::uint32_t count, float x = 10.0F) {
 void write_folder(const fs::path& folder, const std::map<std::uint16_t, std::string>& files) {
     fs::create_directories(folder);
     for (const auto& [landblock, content] : files) {
-        ASSERT_TRUE(quillmere_world::write_landblock_file(folder, landblock, content).has_value());
+        ASSERT_TRUE(quillmere_tool_support::write_landblock_file(folder, landblock, content).has_value());
     }
 }
 
@@ -48,7 +50,7 @@ public:
     std::expected<void, ContextError> landblock(const LandblockComparison& c) override {
         const auto lines = [](const std::optional<std::uint64_t>& n) { return n ? std::to_string(*n) : "-"; };
         const char* status[] = {"identical", "differing", "only_in_a", "only_in_b"};
-        heard.push_back(quillmere_world::landblock_file_name(c.landblock).substr(2, 4) + " " +
+        heard.push_back(quillmere_scenery_format::landblock_file_name(c.landblock).substr(2, 4) + " " +
                         status[static_cast<int>(c.status)] + " " + lines(c.a_lines) + "/" + lines(c.b_lines) +
                         (c.placements ? " placements " + std::to_string(c.placements->placements.size()) : ""));
         if (c.placements) {
@@ -75,8 +77,10 @@ TEST(BakeComparison, FoldersManifestsAndBothMixedFindTheSameLandblocks) {
     std::ofstream(root / "a" / "notes.txt") << "not a landblock";
 
     FileReader reader;
-    ASSERT_TRUE(write_manifest(root / "a.manifest", *folder_manifest(root / "a", reader)).has_value());
-    ASSERT_TRUE(write_manifest(root / "b.manifest", *folder_manifest(root / "b", reader)).has_value());
+    for (const char* side : {"a", "b"}) {
+        const auto manifest = manifest_text(*folder_manifest(root / side, reader));
+        ASSERT_TRUE(quillmere_tool_support::replace_file(root / (std::string(side) + ".manifest"), manifest).has_value());
+    }
 
     const std::vector<std::string> by_hash = {"0102 differing 2/2", "0104 only_in_a 4/-", "0106 only_in_b -/5"};
     struct Case {
@@ -127,9 +131,9 @@ TEST(BakeComparison, ManifestsThatAgreeOnEveryLandblockButNotOnTheDigestDiffer) 
     ManifestBuilder builder;
     builder.add(0xA9B4, "x\n");
     Manifest manifest = builder.finish();
-    ASSERT_TRUE(write_manifest(root / "a.manifest", manifest).has_value());
+    ASSERT_TRUE(quillmere_tool_support::replace_file(root / "a.manifest", manifest_text(manifest)).has_value());
     manifest.digest[0] ^= 1;
-    ASSERT_TRUE(write_manifest(root / "b.manifest", manifest).has_value());
+    ASSERT_TRUE(quillmere_tool_support::replace_file(root / "b.manifest", manifest_text(manifest)).has_value());
     Recorder recorder;
     const auto summary =
         compare_bakes(*identify_source(root / "a.manifest"), *identify_source(root / "b.manifest"), recorder);

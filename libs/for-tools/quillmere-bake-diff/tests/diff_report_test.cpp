@@ -1,6 +1,6 @@
 #include <quillmere/bake_diff/diff_report.hpp>
 
-#include <quillmere/world/placement_line.hpp>
+#include <quillmere/scenery_format/placement_line.hpp>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,6 +9,8 @@
 #include <sstream>
 
 using namespace quillmere_bake_diff;
+using quillmere_scenery_format::hex;
+using quillmere_scenery_format::sha256;
 
 namespace {
 
@@ -28,7 +30,7 @@ quillmere_scenery_bake::SceneryPlacement placement(std::uint32_t object, float x
 // A9B4 of A and B: the second placement one float further east in B, the
 // third only in A, a fourth only in B, and B's NaN height on the first.
 LandblockComparison differing() {
-    using quillmere_world::placement_line;
+    using quillmere_scenery_format::placement_line;
     auto nudged = placement(2, 20.25F);
     nudged.x = std::nextafter(20.25F, 100.0F);
     auto nan = placement(1, 10.0F);

@@ -1,6 +1,6 @@
 #include <quillmere/bake_diff/landblock_diff.hpp>
 
-#include <quillmere/world/placement_line.hpp>
+#include <quillmere/scenery_format/placement_line.hpp>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ quillmere_scenery_bake::SceneryPlacement placement(std::uint32_t object, float x
     return p;
 }
 
-std::string line(const quillmere_scenery_bake::SceneryPlacement& p) { return quillmere_world::placement_line(p); }
+std::string line(const quillmere_scenery_bake::SceneryPlacement& p) { return quillmere_scenery_format::placement_line(p); }
 
 std::string file(std::initializer_list<std::string> lines) {
     std::string content;
@@ -62,7 +62,7 @@ TEST(LandblockDiff, AChangedFieldShowsBothTextsAndHowManyFloatsApart) {
     const std::string p1 = line(placement(1, 10.5F));
     const std::string p2 = line(placement(2, 20.25F));
     const float z = 363.612793F;
-    const std::string z_text = quillmere_world::format_coordinate(z);
+    const std::string z_text = quillmere_scenery_format::format_coordinate(z);
     struct Case {
         std::string b_line;  // p2 as B writes it
         std::vector<FieldDifference> fields;
@@ -70,7 +70,7 @@ TEST(LandblockDiff, AChangedFieldShowsBothTextsAndHowManyFloatsApart) {
     auto one_ulp = placement(2, 20.25F);
     one_ulp.z = std::nextafter(z, 1000.0F);
     const Case cases[] = {
-        {line(one_ulp), {{Field::z, z_text, quillmere_world::format_coordinate(one_ulp.z), 1}}},
+        {line(one_ulp), {{Field::z, z_text, quillmere_scenery_format::format_coordinate(one_ulp.z), 1}}},
         {replaced(p2, "\"qx\":0.000000", "\"qx\":-0.000000"), {{Field::qx, "0.000000", "-0.000000", 0}}},
         {replaced(p2, "\"scale\":1.045869", "\"scale\":NaN"), {{Field::scale, "1.045869", "NaN", std::nullopt}}},
         {replaced(p2, "\"x\":20.250000", "\"x\":20.25"), {{Field::x, "20.250000", "20.25", 0}}},

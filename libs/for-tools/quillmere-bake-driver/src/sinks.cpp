@@ -1,17 +1,16 @@
 #include <quillmere/bake_driver/sinks.hpp>
 
-#include <quillmere/bake_diff/manifest.hpp>
-
+#include <quillmere/common/try.hpp>
 #include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/dat/file_output.hpp>
-#include <quillmere/world/landblock_file.hpp>
+#include <quillmere/scenery_format/landblock_file.hpp>
+#include <quillmere/scenery_format/manifest.hpp>
+#include <quillmere/tool_support/output_files.hpp>
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 #include <vector>
 
@@ -24,26 +23,16 @@ using quillmere_dat::error::IoError;
 // Pieces of about this size reach the file system.
 constexpr std::size_t stream_piece = std::size_t{1} << 20;
 
-std::expected<void, ContextError> make_directories(const std::filesystem::path& directory) {
-    if (directory.empty()) return {};
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) {
-        return std::unexpected(ContextError::wrap("create " + directory.string(), IoError::from_errno(error.value())));
-    }
-    return {};
-}
-
 }  // namespace
 
 std::expected<std::unique_ptr<DirectorySink>, ContextError> DirectorySink::create(std::filesystem::path directory,
                                                                                   bool replace) {
-    if (auto created = make_directories(directory); !created) return std::unexpected(std::move(created).error());
+    if (!directory.empty()) QM_TRY_VOID(quillmere_tool_support::create_folders(directory));
     std::vector<std::filesystem::path> old_files;
     std::error_code error;
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
         // Folders are not landblock files, whatever their names.
-        if (quillmere_world::is_landblock_file_name(it->path().filename().string()) && !it->is_directory(error)) {
+        if (quillmere_scenery_format::is_landblock_file_name(it->path().filename().string()) && !it->is_directory(error)) {
             old_files.push_back(it->path());
         }
     }
@@ -61,13 +50,11 @@ std::expected<std::unique_ptr<DirectorySink>, ContextError> DirectorySink::creat
 }
 
 std::expected<void, ContextError> DirectorySink::write(const LandblockOutput& output) {
-    return quillmere_world::replace_landblock_file(directory_, output.landblock, output.content);
+    return quillmere_tool_support::replace_landblock_file(directory_, output.landblock, output.content);
 }
 
 std::expected<std::unique_ptr<StreamSink>, ContextError> StreamSink::create(const std::filesystem::path& path) {
-    if (auto created = make_directories(path.parent_path()); !created) {
-        return std::unexpected(std::move(created).error());
-    }
+    QM_TRY_VOID(quillmere_tool_support::create_parent_folders(path));
     auto file = quillmere_dat::ReplacementFile::create(path);
     if (!file) return std::unexpected(ContextError::wrap("write " + path.string(), file.error()));
     const int fd = file->fd();
@@ -105,46 +92,21 @@ std::expected<void, ContextError> StreamSink::finish() {
     return {};
 }
 
-struct DigestSink::Context {
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    ~Context() { EVP_MD_CTX_free(context); }
-};
-
-DigestSink::DigestSink() : context_(std::make_unique<Context>()) {
-    EVP_DigestInit_ex(context_->context, EVP_sha256(), nullptr);
-}
-
-DigestSink::~DigestSink() = default;
-
 std::expected<void, ContextError> DigestSink::write(const LandblockOutput& output) {
-    EVP_DigestUpdate(context_->context, output.content.data(), output.content.size());
+    digest_.add(output.content);
     return {};
 }
 
-std::string DigestSink::hex_digest() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context_->context, digest, &length);
-    std::string hex;
-    hex.reserve(2 * length);
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
+std::string DigestSink::hex_digest() { return quillmere_scenery_format::hex(digest_.finish()); }
 
 struct ManifestSink::State {
     std::string path;
     quillmere_dat::ReplacementFile file;
-    quillmere_bake_diff::ManifestBuilder builder;
+    quillmere_scenery_format::ManifestBuilder builder;
 };
 
 std::expected<std::unique_ptr<ManifestSink>, ContextError> ManifestSink::create(const std::filesystem::path& path) {
-    if (auto created = make_directories(path.parent_path()); !created) {
-        return std::unexpected(std::move(created).error());
-    }
+    QM_TRY_VOID(quillmere_tool_support::create_parent_folders(path));
     // A folder in the way would stop only the rename at the very end.
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
@@ -166,10 +128,10 @@ std::expected<void, ContextError> ManifestSink::write(const LandblockOutput& out
 
 std::expected<std::string, ContextError> ManifestSink::finish() {
     const auto manifest = state_->builder.finish();
-    auto placed = quillmere_dat::write_all(state_->file.fd(), quillmere_bake_diff::manifest_text(manifest));
+    auto placed = quillmere_dat::write_all(state_->file.fd(), quillmere_scenery_format::manifest_text(manifest));
     if (placed) placed = state_->file.commit();
     if (!placed) return std::unexpected(ContextError::wrap("write " + state_->path, placed.error()));
-    return quillmere_bake_diff::hex(manifest.digest);
+    return quillmere_scenery_format::hex(manifest.digest);
 }
 
 std::expected<void, ContextError> FanOutSink::write(const LandblockOutput& output) {

@@ -9,8 +9,8 @@
 #include <quillmere/test_support/test_world.hpp>
 #include <quillmere/tool_support/landblock_selection.hpp>
 #include <quillmere/world/landblock_baker.hpp>
-#include <quillmere/world/landblock_file.hpp>
-#include <quillmere/world/placement_line.hpp>
+#include <quillmere/scenery_format/landblock_file.hpp>
+#include <quillmere/scenery_format/placement_line.hpp>
 #include <quillmere/world/world.hpp>
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ TEST_F(BakePool, EveryThreadCountGivesThePlacementLinesInLandblockOrder) {
     for (const std::uint16_t landblock : landblocks) {
         const auto bake = baker.bake(landblock);
         if (!bake) continue;
-        for (const auto& placement : bake->placements) expected += quillmere_world::placement_line(placement) + "\n";
+        for (const auto& placement : bake->placements) expected += quillmere_scenery_format::placement_line(placement) + "\n";
         expected_placements += bake->placements.size();
     }
     ASSERT_GT(expected_placements, 1000U);
@@ -105,7 +105,7 @@ TEST_F(BakePool, DigestOfTheSquareIsTheGoldenDigestAndTheDirectoryFilesConcatena
     std::string concatenated;
     std::size_t count = 0;
     for (const std::uint16_t landblock : square) {
-        const fs::path file = directory / quillmere_world::landblock_file_name(landblock);
+        const fs::path file = directory / quillmere_scenery_format::landblock_file_name(landblock);
         ASSERT_TRUE(fs::exists(file)) << file;
         concatenated += test_world::slurp(file);
         ++count;

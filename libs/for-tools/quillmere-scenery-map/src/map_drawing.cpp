@@ -1,5 +1,6 @@
 #include "map_drawing.hpp"
 
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/scenery_map/palette.hpp>
 #include <quillmere/scenery_map/render_svg.hpp>
 
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace quillmere_scenery_map::drawing {
@@ -71,14 +71,8 @@ double Frame::page_y(std::uint16_t landblock, double y) const {
 
 std::string point(double x, double y) { return number(x) + " " + number(y); }
 
-std::string model_hex(std::uint32_t model_id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", model_id);
-    return text;
-}
-
 std::string where(std::uint16_t landblock, const quillmere_scenery_bake::SceneryPlacement& p) {
-    return "x " + number(p.x) + ", y " + number(p.y) + " in landblock " + quillmere_world::landblock_hex(landblock);
+    return "x " + number(p.x) + ", y " + number(p.y) + " in landblock " + quillmere_dat::file_ids::landblock_hex(landblock);
 }
 
 std::string source(const quillmere_scenery_bake::SceneryPlacement& p) {
@@ -143,7 +137,7 @@ std::string placement_marker(const Frame& frame, std::uint16_t landblock,
 }
 
 std::string placement_tooltip(std::uint16_t landblock, const quillmere_scenery_bake::SceneryPlacement& p) {
-    return "model " + model_hex(p.obj_id) + "\n" + where(landblock, p) + "\nheight " + number(p.z) + "\nscale " +
+    return "model " + quillmere_dat::file_ids::file_id_text(p.obj_id) + "\n" + where(landblock, p) + "\nheight " + number(p.z) + "\nscale " +
            number(p.scale, 3) + "\nheading " + number(heading_degrees(p), 1) + "\u00B0\n" + source(p);
 }
 
@@ -152,7 +146,7 @@ void draw_border(std::string& out, const Frame& frame, std::uint16_t landblock) 
     const double top = frame.page_y(landblock, landblock_units);
     out += "<rect class=\"lb-border\" x=\"" + number(left) + "\" y=\"" + number(top) +
            "\" width=\"192\" height=\"192\"/>\n<text class=\"lb-label\" x=\"" + number(left + 5) + "\" y=\"" +
-           number(top + 16) + "\">" + quillmere_world::landblock_hex(landblock) + "</text>\n";
+           number(top + 16) + "\">" + quillmere_dat::file_ids::landblock_hex(landblock) + "</text>\n";
 }
 
 void draw_scale_bar(std::string& out, const Frame& frame) {

@@ -78,7 +78,6 @@ void polygon_outline(svg::PathData& d, const std::array<Offset, N>& points) {
 }
 
 [[nodiscard]] std::string point(double x, double y);
-[[nodiscard]] std::string model_hex(std::uint32_t model_id);
 
 // A marker's outline and heading tick around page point (cx, cy): the box
 // (left ... right, bottom ... top in the model's frame, y north) turned by

@@ -1,6 +1,8 @@
 #include <quillmere/scenery_map/render_svg.hpp>
 
 #include "map_drawing.hpp"
+
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/scenery_map/palette.hpp>
 #include <quillmere/scenery_map/svg_text.hpp>
 #include <quillmere/scenery_map/terrain_image.hpp>
@@ -227,7 +229,7 @@ void draw_drop(std::string& out, const Frame& frame, const LandblockMap& entry, 
     out += "<path class=\"drop drop-" + std::string(palette::fate_slug(fate)) + "\" d=\"" +
            drop_path(fate, frame.page_x(entry.landblock, p.x), frame.page_y(entry.landblock, p.y)) + "\"><title>" +
            escaped("dropped: " + std::string(quillmere_scenery_bake::fate_name(fate)) + "\nmodel " +
-                   model_hex(p.obj_id) + "\n" + (would ? "would stand at " : "") + where(entry.landblock, p) + "\n" +
+                   quillmere_dat::file_ids::file_id_text(p.obj_id) + "\n" + (would ? "would stand at " : "") + where(entry.landblock, p) + "\n" +
                    source(p)) +
            "</title></path>\n";
 }
@@ -325,7 +327,7 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
     y += 20;
     for (const auto& [model, count] : models.listed) {
         swatch(models.colour(model));
-        text(22, model_hex(model) + "  \u00D7 " + std::to_string(count));
+        text(22, quillmere_dat::file_ids::file_id_text(model) + "  \u00D7 " + std::to_string(count));
         y += 16;
     }
     if (models.others > 0) {

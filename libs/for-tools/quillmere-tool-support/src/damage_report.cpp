@@ -1,6 +1,6 @@
 #include <quillmere/tool_support/damage_report.hpp>
 
-#include <quillmere/dat/error/dat_error.hpp>
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/world/landblocks.hpp>
 
 namespace quillmere_tool_support {
@@ -18,8 +18,8 @@ std::string DamageReport::summary(const std::string& tool, std::size_t total,
     std::string text = tool + ": " + std::to_string(damaged_) + " of " + std::to_string(total) +
                        (total == 1 ? " landblock" : " landblocks") + " could not be read:\n";
     for (const auto& problem : listed_) {
-        text += "  " + quillmere_world::landblock_hex(problem.landblock) + ": 0x" +
-                quillmere_dat::error::hex8(problem.file_id) + ": " + problem.reason + "\n";
+        text += "  " + quillmere_dat::file_ids::landblock_hex(problem.landblock) + ": " +
+                quillmere_dat::file_ids::file_id_text(problem.file_id) + ": " + problem.reason + "\n";
     }
     if (damaged_ > listed_landblocks_) text += "  ... and " + std::to_string(damaged_ - listed_landblocks_) + " more\n";
     text += tool + ": a landblock whose terrain could not be read is left empty, one whose objects could not be "

@@ -1,26 +1,22 @@
 #include <quillmere/tool_support/landblock_selection.hpp>
 
 #include <quillmere/common/context_error.hpp>
+#include <quillmere/dat/file_ids.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 namespace quillmere_tool_support {
 
 namespace {
 
 std::expected<std::uint16_t, ContextError> parse_landblock_id(std::string_view text) {
-    std::string_view digits = text;
-    if (digits.starts_with("0x") || digits.starts_with("0X")) digits.remove_prefix(2);
-    unsigned value = 0;
-    const auto* end = digits.data() + digits.size();
-    const auto result = std::from_chars(digits.data(), end, value, 16);
-    if (digits.size() != 4 || result.ec != std::errc() || result.ptr != end) {
+    const auto id = quillmere_dat::file_ids::parse_landblock_id(text);
+    if (!id) {
         return std::unexpected(
             ContextError("'" + std::string(text) + "' is not a landblock id: expected 4 hexadecimal digits, e.g. A9B4"));
     }
-    return static_cast<std::uint16_t>(value);
+    return *id;
 }
 
 // "A3AE-AFBA": two corners.

@@ -1,6 +1,8 @@
 #include <quillmere/world/decision_trace.hpp>
 #include <quillmere/world/landblocks.hpp>
-#include <quillmere/world/placement_line.hpp>
+
+#include <quillmere/dat/file_ids.hpp>
+#include <quillmere/scenery_format/placement_line.hpp>
 
 #include <bit>
 #include <charconv>
@@ -142,7 +144,7 @@ void DecisionTrace::object_considered(const ConsideredObject& object) {
     }
     if (object.fate == ObjectFate::placed) {
         ++placed_;
-        line.raw("placement", placement_line(placement));
+        line.raw("placement", quillmere_scenery_format::placement_line(placement));
     }
 }
 
@@ -151,7 +153,7 @@ std::optional<std::string> trace_landblock(LandblockBaker& baker, std::uint16_t 
     DecisionTrace trace(decisions);
     const auto bake = baker.bake(landblock, &trace);
     if (!bake) return std::nullopt;
-    const std::string name = landblock_hex(landblock);
+    const std::string name = quillmere_dat::file_ids::landblock_hex(landblock);
     std::string out;
     {
         Line line(out);

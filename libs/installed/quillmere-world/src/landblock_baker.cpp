@@ -1,13 +1,12 @@
 #include <quillmere/world/landblock_baker.hpp>
 
 #include "fetch_record.hpp"
-
-#include <quillmere/world/placement_line.hpp>
 #include <quillmere/world/world.hpp>
 
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/landblock/landblock_info.hpp>
 #include <quillmere/scenery_bake/building_footprint.hpp>
+#include <quillmere/scenery_format/placement_line.hpp>
 
 namespace quillmere_world {
 
@@ -52,7 +51,7 @@ std::size_t LandblockBaker::append_lines(std::uint16_t landblock, std::string& o
     const auto baked = bake(landblock);
     if (!baked) return 0;
     for (const auto& placement : baked->placements) {
-        append_placement_line(out, placement);
+        quillmere_scenery_format::append_placement_line(out, placement);
         out += '\n';
     }
     return baked->placements.size();

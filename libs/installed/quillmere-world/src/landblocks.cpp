@@ -6,16 +6,6 @@
 
 namespace quillmere_world {
 
-std::string landblock_hex(std::uint16_t landblock) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex(4, '0');
-    for (int i = 3; i >= 0; --i) {
-        hex[static_cast<std::size_t>(i)] = digits[landblock & 0xFU];
-        landblock = static_cast<std::uint16_t>(landblock >> 4);
-    }
-    return hex;
-}
-
 std::vector<std::uint16_t> landblock_rectangle(std::uint16_t corner_a, std::uint16_t corner_b) {
     const unsigned x_low = std::min(corner_a >> 8, corner_b >> 8);
     const unsigned x_high = std::max(corner_a >> 8, corner_b >> 8);

@@ -4,6 +4,8 @@
 
 #include <quillmere/world/decision_trace.hpp>
 #include "fetch_record.hpp"
+
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/world/landblock_baker.hpp>
 #include <quillmere/world/landblocks.hpp>
 #include <quillmere/world/world.hpp>
@@ -84,7 +86,7 @@ TEST(DecisionTrace, PlacedObjectsAreTheBakesLinesAndEveryDropReasonAppears) {
     std::set<std::string> fates;
     std::size_t traced = 0;
     for (const std::uint16_t landblock : world::landblock_rectangle(0xA3AE, 0xAFBA)) {
-        SCOPED_TRACE(world::landblock_hex(landblock));
+        SCOPED_TRACE(quillmere_dat::file_ids::landblock_hex(landblock));
         const auto trace = world::trace_landblock(tracing, landblock);
         const std::string expected = plain.lines(landblock);
         (void)tracing.take_problems();
@@ -116,7 +118,7 @@ TEST(DecisionTrace, PlacedObjectsAreTheBakesLinesAndEveryDropReasonAppears) {
         EXPECT_EQ(placements, expected);
         const json first = json::parse(lines.front());
         const json last = json::parse(lines.back());
-        EXPECT_EQ(first.at("landblock"), world::landblock_hex(landblock));
+        EXPECT_EQ(first.at("landblock"), quillmere_dat::file_ids::landblock_hex(landblock));
         EXPECT_EQ(first.at("math"), "platform");
         EXPECT_EQ(last.at("vertices"), vertices);
         EXPECT_EQ(vertices, 81U);

@@ -3,8 +3,10 @@
 // and the demo world exercises every reason to drop an object but the slope
 // test, which the check leaves off.
 
-#include <quillmere/scenery_bake/building_footprint.hpp>
 #include "fetch_record.hpp"
+
+#include <quillmere/dat/file_ids.hpp>
+#include <quillmere/scenery_bake/building_footprint.hpp>
 #include <quillmere/world/landblock_baker.hpp>
 #include <quillmere/world/landblocks.hpp>
 #include <quillmere/world/mesh_cache.hpp>
@@ -12,7 +14,6 @@
 #include <quillmere/world/world.hpp>
 
 #include <quillmere/dat/dat_database.hpp>
-#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/scenery_bake/baker.hpp>
 #include <quillmere/test_support/test_world.hpp>
 
@@ -67,7 +68,7 @@ TEST(DemoDrops, EveryObjectIsReportedOnceAndEveryReasonButSlopeOccurs) {
     std::size_t placed_total = 0;
 
     for (const std::uint16_t landblock : world::landblock_rectangle(0xA3AE, 0xAFBA)) {
-        SCOPED_TRACE(world::landblock_hex(landblock));
+        SCOPED_TRACE(quillmere_dat::file_ids::landblock_hex(landblock));
         const auto terrain =
             world::fetch_record<quillmere_dat::landblock::CellLandblock>(*cell, file_ids::landblock_terrain(landblock));
         if (!terrain) continue;

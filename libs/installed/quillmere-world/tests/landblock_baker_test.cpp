@@ -3,7 +3,7 @@
 
 #include <quillmere/world/landblock_baker.hpp>
 #include <quillmere/world/landblocks.hpp>
-#include <quillmere/world/placement_line.hpp>
+#include <quillmere/scenery_format/placement_line.hpp>
 #include <quillmere/world/world.hpp>
 
 #include <quillmere/test_support/files.hpp>
@@ -39,7 +39,7 @@ TEST(LandblockBaker, LinesAreThePlacementsLinesAndALandblockWithoutTerrainHasNon
     ASSERT_TRUE(bake.has_value());
     ASSERT_FALSE(bake->placements.empty());
     std::string expected;
-    for (const auto& placement : bake->placements) expected += quillmere_world::placement_line(placement) + "\n";
+    for (const auto& placement : bake->placements) expected += quillmere_scenery_format::placement_line(placement) + "\n";
     EXPECT_EQ(baker.lines(0xA9B4), expected);
 
     // The demo world leaves out this landblock's terrain record.

@@ -6,15 +6,7 @@
 
 #include <algorithm>
 
-using quillmere_world::landblock_hex;
 using quillmere_world::landblock_rectangle;
-
-TEST(Landblocks, HexIsFourUpperCaseDigitsWithLeadingZeros) {
-    EXPECT_EQ(landblock_hex(0xA9B4), "A9B4");
-    EXPECT_EQ(landblock_hex(0x00AB), "00AB");
-    EXPECT_EQ(landblock_hex(0x0000), "0000");
-    EXPECT_EQ(landblock_hex(0xFFFF), "FFFF");
-}
 
 TEST(Landblocks, RectanglesAreXMajorFromEitherPairOfCorners) {
     const std::vector<std::uint16_t> expected = {0xA3AE, 0xA3AF, 0xA3B0, 0xA4AE, 0xA4AF, 0xA4B0};

@@ -5,6 +5,7 @@
 // and on every landblock of the demo world and of a slice of the large one.
 
 #include <quillmere/world/landblock_baker.hpp>
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/world/landblocks.hpp>
 #include <quillmere/world/world.hpp>
 
@@ -77,7 +78,7 @@ Replay replay_world(const world::World& opened, const std::vector<std::uint16_t>
         const auto bake = baker.bake(landblock, &recorder);
         if (!bake) continue;
         const Replay replay = replay_against_a_scan(bake->buildings, recorder.seen);
-        EXPECT_EQ(replay.placed, bake->placements.size()) << world::landblock_hex(landblock);
+        EXPECT_EQ(replay.placed, bake->placements.size()) << quillmere_dat::file_ids::landblock_hex(landblock);
         total.placed += replay.placed;
         total.overlapping += replay.overlapping;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <quillmere/bake_diff/landblock_diff.hpp>
-#include <quillmere/bake_diff/sha256.hpp>
 
 #include <quillmere/common/context_error.hpp>
+#include <quillmere/scenery_format/sha256.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,8 @@
 // the landblocks that differ placement by placement; with a manifest on
 // either side, landblocks are compared by their line counts and SHA-256.
 namespace quillmere_bake_diff {
+
+using quillmere_scenery_format::Sha256Digest;
 
 enum class SourceKind : std::uint8_t { folder, manifest };
 

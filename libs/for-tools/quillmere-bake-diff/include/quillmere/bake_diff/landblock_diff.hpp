@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/bake_diff/placement_record.hpp>
+#include <quillmere/scenery_format/placement_record.hpp>
 
 #include <quillmere/common/context_error.hpp>
 
@@ -16,6 +16,9 @@
 namespace quillmere_bake_diff {
 
 using quillmere_common::ContextError;
+using quillmere_scenery_format::Field;
+using quillmere_scenery_format::PlacementKey;
+using quillmere_scenery_format::PlacementRecord;
 
 // The largest landblock file compared placement by placement (a landblock
 // of the most crowded generated world holds 48 MB of lines).

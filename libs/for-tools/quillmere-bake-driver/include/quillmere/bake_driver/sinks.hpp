@@ -3,6 +3,7 @@
 #include <quillmere/bake_driver/bake_pool.hpp>
 
 #include <quillmere/dat/file_output.hpp>
+#include <quillmere/scenery_format/bake_digest.hpp>
 
 #include <cstdint>
 #include <expected>
@@ -64,25 +65,19 @@ private:
     std::string buffer_;
 };
 
-// SHA-256 over the same bytes StreamSink would write, so it equals the
-// digest of the per-landblock files concatenated in landblock order.
+// The bake's digest (quillmere/scenery_format/bake_digest.hpp) over the
+// same bytes StreamSink would write.
 class DigestSink final : public LandblockSink {
 public:
-    DigestSink();
-    DigestSink(const DigestSink&) = delete;
-    DigestSink& operator=(const DigestSink&) = delete;
-    ~DigestSink() override;
-
     std::expected<void, ContextError> write(const LandblockOutput& output) override;
     // The digest as 64 lower-case hexadecimal digits. Call once, at the end.
     [[nodiscard]] std::string hex_digest();
 
 private:
-    struct Context;
-    std::unique_ptr<Context> context_;
+    quillmere_scenery_format::BakeDigest digest_;
 };
 
-// The bake's manifest (quillmere/bake_diff/manifest.hpp): each landblock's
+// The bake's manifest (quillmere/scenery_format/manifest.hpp): each landblock's
 // lines and SHA-256, then the digest of them all. The file is started when
 // the sink is made, so an unwritable path fails before any baking, and only
 // `finish` puts it in place. Failures are "write {path}".

@@ -3,14 +3,10 @@
 #include <quillmere/dat/dat_database.hpp>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // Landblock ids: 16 bits, x in the high byte and y in the low byte.
 namespace quillmere_world {
-
-// "A9B4": a landblock id as exactly 4 upper-case hexadecimal digits.
-[[nodiscard]] std::string landblock_hex(std::uint16_t landblock);
 
 // The rectangle between two corner landblocks, both included, in either
 // order, x-major: x upwards outside, y upwards inside.

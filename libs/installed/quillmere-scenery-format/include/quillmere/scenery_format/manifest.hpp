@@ -1,7 +1,8 @@
 #pragma once
 
-#include <quillmere/bake_diff/file_reader.hpp>
-#include <quillmere/bake_diff/sha256.hpp>
+#include <quillmere/scenery_format/bake_digest.hpp>
+#include <quillmere/scenery_format/file_reader.hpp>
+#include <quillmere/scenery_format/sha256.hpp>
 
 #include <quillmere/common/context_error.hpp>
 
@@ -27,7 +28,7 @@
 //     digest 0f9a...
 //
 // Fields are separated by one space and every line ends in a line feed.
-namespace quillmere_bake_diff {
+namespace quillmere_scenery_format {
 
 inline constexpr std::string_view manifest_first_line = "scenery-manifest 1";
 
@@ -67,7 +68,7 @@ public:
 
 private:
     Sha256 file_;
-    Sha256 whole_;
+    BakeDigest whole_;
     Manifest manifest_;
     ManifestEntry current_;
     char last_byte_ = '\n';
@@ -91,8 +92,4 @@ private:
 [[nodiscard]] std::expected<Manifest, ContextError> folder_manifest(const std::filesystem::path& folder,
                                                                     FileReader& reader);
 
-// Writes the manifest's text to `path`, which then holds all of it or what
-// it held before; missing parent folders are created.
-std::expected<void, ContextError> write_manifest(const std::filesystem::path& path, const Manifest& manifest);
-
-}  // namespace quillmere_bake_diff
+}  // namespace quillmere_scenery_format

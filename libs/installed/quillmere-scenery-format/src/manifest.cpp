@@ -1,35 +1,25 @@
-#include <quillmere/bake_diff/manifest.hpp>
+#include <quillmere/scenery_format/manifest.hpp>
 
-#include <quillmere/world/landblock_file.hpp>
-#include <quillmere/world/landblocks.hpp>
+#include <quillmere/scenery_format/landblock_file.hpp>
 
-#include <quillmere/dat/error/io_error.hpp>
+#include <quillmere/common/try.hpp>
+#include <quillmere/dat/file_ids.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <system_error>
 
-namespace quillmere_bake_diff {
+namespace quillmere_scenery_format {
 
 namespace {
 
 constexpr std::string_view digest_label = "digest ";
 
+// A landblock id exactly as manifest_text writes it.
 std::optional<std::uint16_t> landblock_id(std::string_view text) {
-    if (text.size() != 4) return std::nullopt;
-    unsigned value = 0;
-    for (const char c : text) {
-        unsigned digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
-            return std::nullopt;
-        }
-        value = value << 4 | digit;
-    }
-    return static_cast<std::uint16_t>(value);
+    const auto id = quillmere_dat::file_ids::parse_landblock_id(text);
+    if (!id || quillmere_dat::file_ids::landblock_hex(*id) != text) return std::nullopt;
+    return id;
 }
 
 // A line count as written: decimal digits, no sign, no leading zero.
@@ -82,7 +72,7 @@ void ManifestBuilder::begin(std::uint16_t landblock) {
 void ManifestBuilder::append(std::string_view bytes) {
     if (bytes.empty()) return;
     file_.update(bytes);
-    whole_.update(bytes);
+    whole_.add(bytes);
     current_.lines += static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     last_byte_ = bytes.back();
 }
@@ -104,7 +94,7 @@ std::string manifest_text(const Manifest& manifest) {
     text += manifest_first_line;
     text += '\n';
     for (const auto& entry : manifest.entries) {
-        text += quillmere_world::landblock_hex(entry.landblock);
+        text += quillmere_dat::file_ids::landblock_hex(entry.landblock);
         text += ' ';
         text += std::to_string(entry.lines);
         text += ' ';
@@ -151,8 +141,8 @@ std::expected<Manifest, ContextError> parse_manifest(std::string_view text, cons
         auto entry = parse_entry(line);
         if (!entry) return fail(number, entry.error());
         if (!manifest.entries.empty() && entry->landblock <= manifest.entries.back().landblock) {
-            return fail(number, "landblock " + quillmere_world::landblock_hex(entry->landblock) + " after " +
-                                    quillmere_world::landblock_hex(manifest.entries.back().landblock) +
+            return fail(number, "landblock " + quillmere_dat::file_ids::landblock_hex(entry->landblock) + " after " +
+                                    quillmere_dat::file_ids::landblock_hex(manifest.entries.back().landblock) +
                                     ": landblocks come in ascending order, each once");
         }
         manifest.entries.push_back(*entry);
@@ -163,35 +153,20 @@ std::expected<Manifest, ContextError> parse_manifest(std::string_view text, cons
 }
 
 std::expected<Manifest, ContextError> read_manifest(const std::filesystem::path& path, FileReader& reader) {
-    auto text = reader.read_whole(path, most_manifest_bytes, "a manifest holds");
-    if (!text) return std::unexpected(std::move(text).error());
-    return parse_manifest(*text, path.string());
+    const auto text = QM_TRY(reader.read_whole(path, most_manifest_bytes, "a manifest holds"));
+    return parse_manifest(text, path.string());
 }
 
 std::expected<Manifest, ContextError> folder_manifest(const std::filesystem::path& folder, FileReader& reader) {
-    auto landblocks = landblock_files(folder);
-    if (!landblocks) return std::unexpected(std::move(landblocks).error());
+    const auto landblocks = QM_TRY(landblock_files(folder));
     ManifestBuilder builder;
-    for (const std::uint16_t landblock : *landblocks) {
+    for (const std::uint16_t landblock : landblocks) {
         builder.begin(landblock);
-        auto read = reader.read_pieces(folder / quillmere_world::landblock_file_name(landblock),
-                                       [&](std::string_view piece) { builder.append(piece); });
-        if (!read) return std::unexpected(std::move(read).error());
+        QM_TRY_VOID(reader.read_pieces(folder / landblock_file_name(landblock),
+                                       [&](std::string_view piece) { builder.append(piece); }));
         builder.end();
     }
     return builder.finish();
 }
 
-std::expected<void, ContextError> write_manifest(const std::filesystem::path& path, const Manifest& manifest) {
-    if (const auto parent = path.parent_path(); !parent.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(parent, error);
-        if (error) {
-            return std::unexpected(ContextError::wrap("create " + parent.string(),
-                                                      quillmere_dat::error::IoError::from_errno(error.value())));
-        }
-    }
-    return quillmere_world::replace_file(path, manifest_text(manifest));
-}
-
-}  // namespace quillmere_bake_diff
+}  // namespace quillmere_scenery_format

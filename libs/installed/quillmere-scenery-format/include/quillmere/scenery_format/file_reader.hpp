@@ -8,14 +8,14 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <vector>
 
-namespace quillmere_bake_diff {
+namespace quillmere_scenery_format {
 
 using quillmere_common::ContextError;
 
-// Reads files into buffers it keeps, so reading many files allocates only
-// for the largest. Failures are "read {path}" over the system's error.
+// Reads a bake's files (landblock files, manifests) into buffers it keeps,
+// so reading many files allocates only for the largest. Failures are "read
+// {path}" over the system's error.
 class FileReader {
 public:
     // The whole file, valid until the next call. A file larger than `limit`
@@ -43,10 +43,4 @@ private:
     Buffer second_buffer_;
 };
 
-// The landblocks whose files a folder holds ("0x{lb}.scenery.jsonl"),
-// ascending. Other names are left alone; a landblock file's name on anything
-// but a regular file (or a link to one) is an error naming it, as is a
-// folder that cannot be read.
-std::expected<std::vector<std::uint16_t>, ContextError> landblock_files(const std::filesystem::path& folder);
-
-}  // namespace quillmere_bake_diff
+}  // namespace quillmere_scenery_format

@@ -1,8 +1,7 @@
-#include <quillmere/bake_diff/manifest.hpp>
+#include <quillmere/scenery_format/manifest.hpp>
 
+#include <quillmere/scenery_format/landblock_file.hpp>
 #include <quillmere/test_support/files.hpp>
-
-#include <quillmere/world/landblock_file.hpp>
 
 #include <gtest/gtest.h>
 
@@ -11,16 +10,19 @@
 #include <fstream>
 
 namespace fs = std::filesystem;
-using namespace quillmere_bake_diff;
+using namespace quillmere_scenery_format;
 
 namespace {
 
 fs::path fresh_folder(const std::string& name) {
-    const fs::path folder = fs::temp_directory_path() / ("bake-diff-manifest-" + name + "-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("bake-diff-manifest-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
 }
+
+void write(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 const std::string empty_sha = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
@@ -41,11 +43,19 @@ TEST(Manifest, ListsEachLandblocksLinesAndDigestThenTheDigestOfAllInOrder) {
     const Manifest manifest = builder.finish();
 
     const std::string text = manifest_text(manifest);
-    EXPECT_EQ(text, "scenery-manifest 1\n"
-                    "00A0 2 " + quillmere_test_support::sha256_hex(files[0].second) + "\n"
-                    "A9B4 0 " + empty_sha + "\n"
-                    "A9B5 2 " + quillmere_test_support::sha256_hex(files[2].second) + "\n"
-                    "digest " + quillmere_test_support::sha256_hex(all) + "\n");
+    EXPECT_EQ(text,
+              "scenery-manifest 1\n"
+              "00A0 2 " +
+                  quillmere_test_support::sha256_hex(files[0].second) +
+                  "\n"
+                  "A9B4 0 " +
+                  empty_sha +
+                  "\n"
+                  "A9B5 2 " +
+                  quillmere_test_support::sha256_hex(files[2].second) +
+                  "\n"
+                  "digest " +
+                  quillmere_test_support::sha256_hex(all) + "\n");
     const auto read = parse_manifest(text, "m");
     ASSERT_TRUE(read.has_value()) << read.error().message();
     EXPECT_EQ(*read, manifest);
@@ -54,7 +64,8 @@ TEST(Manifest, ListsEachLandblocksLinesAndDigestThenTheDigestOfAllInOrder) {
     for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1000}}) {
         for (const auto& [landblock, content] : files) {
             builder.begin(landblock);
-            for (std::size_t at = 0; at < content.size(); at += piece) builder.append(std::string_view(content).substr(at, piece));
+            for (std::size_t at = 0; at < content.size(); at += piece)
+                builder.append(std::string_view(content).substr(at, piece));
             builder.end();
         }
         EXPECT_EQ(builder.finish(), manifest) << piece;
@@ -70,7 +81,7 @@ TEST(Manifest, AFoldersManifestCoversItsLandblockFilesOnly) {
     for (const auto& [landblock, content] : {std::pair<std::uint16_t, std::string>{0x0102, "x\n"},
                                              {0xA9B4, std::string(3 << 20, 'y') + "\n"},
                                              {0xFFFF, ""}}) {
-        ASSERT_TRUE(quillmere_world::write_landblock_file(folder, landblock, content).has_value());
+        write(folder / landblock_file_name(landblock), content);
         expected.add(landblock, content);
     }
     std::ofstream(folder / "notes.txt") << "not a landblock";
@@ -93,14 +104,16 @@ TEST(Manifest, AnythingButTheFormatIsAnErrorNamingTheLine) {
     const std::string head = "scenery-manifest 1\n";
     const std::pair<std::string, std::string> cases[] = {
         {"", "m is empty: not a scenery manifest"},
-        {"{\"obj_id\":\"0x02000107\"}\n", "m line 1: not a scenery manifest: the first line is not \"scenery-manifest 1\""},
+        {"{\"obj_id\":\"0x02000107\"}\n",
+         "m line 1: not a scenery manifest: the first line is not \"scenery-manifest 1\""},
         {"scenery-manifest 2\n", "m line 1: not a scenery manifest: the first line is not \"scenery-manifest 1\""},
         {head, "m ends without its digest line"},
         {head + "A9B4 1 " + sha + "\n", "m ends without its digest line"},
         {head + "digest " + sha, "m line 2: the last line has no line feed"},
         {head + "digest " + sha + "\nA9B4 1 " + sha + "\n", "m line 3: the digest line is the last line"},
         {head + "digest " + sha + "\n\n", "m line 3: the digest line is the last line"},
-        {head + "A9B4 1\n", "m line 2: expected a landblock line \"{landblock} {lines} {sha256}\" or \"digest {sha256}\""},
+        {head + "A9B4 1\n",
+         "m line 2: expected a landblock line \"{landblock} {lines} {sha256}\" or \"digest {sha256}\""},
         {head + "a9b4 1 " + sha + "\n", "m line 2: 'a9b4' is not a landblock id (4 upper-case hexadecimal digits)"},
         {head + "A9B45 1 " + sha + "\n", "m line 2: 'A9B45' is not a landblock id (4 upper-case hexadecimal digits)"},
         {head + "A9B4 -1 " + sha + "\n", "m line 2: '-1' is not a number of lines"},
@@ -108,7 +121,8 @@ TEST(Manifest, AnythingButTheFormatIsAnErrorNamingTheLine) {
         {head + "A9B4 99999999999999999999 " + sha + "\n", "m line 2: '99999999999999999999' is not a number of lines"},
         {head + "A9B4 1 " + std::string(64, 'A') + "\n",
          "m line 2: '" + std::string(64, 'A') + "' is not a SHA-256 (64 lower-case hexadecimal digits)"},
-        {head + "A9B4 1 " + sha + " \n", "m line 2: '" + sha + " ' is not a SHA-256 (64 lower-case hexadecimal digits)"},
+        {head + "A9B4 1 " + sha + " \n",
+         "m line 2: '" + sha + " ' is not a SHA-256 (64 lower-case hexadecimal digits)"},
         {head + "digest " + sha.substr(1) + "\n",
          "m line 2: '" + sha.substr(1) + "' is not a SHA-256 (64 lower-case hexadecimal digits)"},
         {head + "A9B4 1 " + sha + "\nA9B4 1 " + sha + "\n",
@@ -123,13 +137,13 @@ TEST(Manifest, AnythingButTheFormatIsAnErrorNamingTheLine) {
     }
 }
 
-TEST(Manifest, IsWrittenWholeAndReadBackWithinItsBound) {
+TEST(Manifest, IsReadBackWithinItsBound) {
     const fs::path folder = fresh_folder("write");
     ManifestBuilder builder;
     builder.add(0xA9B4, "x\n");
     const Manifest manifest = builder.finish();
-    const fs::path path = folder / "new" / "bake.manifest";
-    ASSERT_TRUE(write_manifest(path, manifest).has_value());
+    const fs::path path = folder / "bake.manifest";
+    write(path, manifest_text(manifest));
     FileReader reader;
     const auto read = read_manifest(path, reader);
     ASSERT_TRUE(read.has_value()) << read.error().message();
@@ -143,12 +157,5 @@ TEST(Manifest, IsWrittenWholeAndReadBackWithinItsBound) {
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().message(),
               huge.string() + " holds 16777217 bytes, more than a manifest holds (16777216 bytes)");
-
-    // A failed write leaves what was there.
-    fs::create_directories(folder / "blocked.manifest");
-    const auto blocked = write_manifest(folder / "blocked.manifest", manifest);
-    ASSERT_FALSE(blocked.has_value());
-    EXPECT_EQ(blocked.error().message(), "write " + (folder / "blocked.manifest").string());
-    EXPECT_TRUE(fs::is_directory(folder / "blocked.manifest"));
     fs::remove_all(folder);
 }

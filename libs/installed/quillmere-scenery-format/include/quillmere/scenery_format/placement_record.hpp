@@ -1,5 +1,7 @@
 #pragma once
 
+#include <quillmere/scenery_format/placement_fields.hpp>
+
 #include <quillmere/scenery_bake/baker.hpp>
 
 #include <array>
@@ -14,27 +16,7 @@
 // that identify the placement. Lines from this baker have their fields in
 // one order without spaces; lines from elsewhere (another implementation of
 // the baker) may order and space them as JSON allows, and are read the same.
-namespace quillmere_bake_diff {
-
-enum class Field : std::uint8_t {
-    obj_id,
-    x,
-    y,
-    z,
-    qw,
-    qx,
-    qy,
-    qz,
-    scale,
-    source_cell_x,
-    source_cell_y,
-    source_obj_idx,
-};
-inline constexpr std::size_t field_count = 12;
-
-// "obj_id", "x", ... as the lines name them.
-[[nodiscard]] std::string_view field_name(Field field) noexcept;
-[[nodiscard]] bool is_float_field(Field field) noexcept;
+namespace quillmere_scenery_format {
 
 // What identifies a placement within its landblock: the vertex whose scene
 // grew it, its index in that scene, and its model.
@@ -48,13 +30,18 @@ struct PlacementKey {
 };
 
 struct PlacementRecord {
-    std::array<std::string_view, field_count> text;  // each value as written; obj_id without its quotes
-    std::array<float, field_count> number{};         // the float fields' values (others 0)
+    std::array<std::string_view, field_count> text;      // each value as written; obj_id without its quotes
+    quillmere_scenery_bake::SceneryPlacement placement;  // the values read
     PlacementKey key;
+
+    // The value of a coordinate field.
+    [[nodiscard]] float coordinate(Field field) const noexcept;
 };
 
 // The placement the record describes.
-[[nodiscard]] quillmere_scenery_bake::SceneryPlacement placement_of(const PlacementRecord& record) noexcept;
+[[nodiscard]] inline quillmere_scenery_bake::SceneryPlacement placement_of(const PlacementRecord& record) noexcept {
+    return record.placement;
+}
 
 // A placement line longer than this is not one (they are about 200 bytes).
 inline constexpr std::size_t longest_placement_line = 4096;
@@ -62,7 +49,7 @@ inline constexpr std::size_t longest_placement_line = 4096;
 // Reads `line` (without its line feed). The record's texts point into
 // `line`. A line that is not a placement's JSON object with each of the
 // twelve fields once fails with the reason, for the caller to place: "no
-// field \"scale\"", "'1.5.0' is not a number for \"x\"", ...
+// field \"scale\"", "'1.5.0' is not a float for \"x\"", ...
 [[nodiscard]] std::expected<PlacementRecord, std::string> parse_placement_line(std::string_view line);
 
-}  // namespace quillmere_bake_diff
+}  // namespace quillmere_scenery_format

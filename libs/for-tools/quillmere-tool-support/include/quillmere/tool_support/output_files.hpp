@@ -1,17 +1,29 @@
 #pragma once
 
 #include <quillmere/common/context_error.hpp>
+#include <quillmere/dat/error/io_error.hpp>
 
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <string_view>
 
-namespace quillmere_world {
+// The tools' output files, over the platform's file output
+// (quillmere/dat/file_output.hpp): folders made on the way, and each failure
+// named by what was being done to which path.
+namespace quillmere_tool_support {
 
 using quillmere_common::ContextError;
+
+// Creates `folder` and its missing parents. Fails with the system's error
+// alone (an empty path is an invalid argument).
+std::expected<void, quillmere_dat::error::IoError> make_folders(const std::filesystem::path& folder);
+
+// As make_folders, failing with "create {folder}" over the system's error.
+std::expected<void, ContextError> create_folders(const std::filesystem::path& folder);
+
+// Creates the missing folders above `path`, if it names any.
+std::expected<void, ContextError> create_parent_folders(const std::filesystem::path& path);
 
 // Creates or truncates `path` and writes `content` in one piece. Fails with
 // "write {path}" and the file system's error as its cause.
@@ -22,15 +34,9 @@ std::expected<void, ContextError> write_file(const std::filesystem::path& path, 
 // file behind).
 std::expected<void, ContextError> replace_file(const std::filesystem::path& path, std::string_view content);
 
-// "0x{lb}.scenery.jsonl" with 4 upper-case hex digits.
-[[nodiscard]] std::string landblock_file_name(std::uint16_t landblock);
-
-// True for a name landblock_file_name gives.
-[[nodiscard]] bool is_landblock_file_name(std::string_view name) noexcept;
-
-// The landblock a name landblock_file_name gives is for; nothing for any
-// other name.
-[[nodiscard]] std::optional<std::uint16_t> landblock_of_file_name(std::string_view name) noexcept;
+// replace_file after creating the missing folders above `path`.
+std::expected<void, ContextError> replace_file_creating_folders(const std::filesystem::path& path,
+                                                                std::string_view content);
 
 // Writes `content`, a landblock's lines each followed by a line feed, as
 // that landblock's file in `directory`, created or truncated, in one write.
@@ -42,4 +48,4 @@ std::expected<void, ContextError> write_landblock_file(const std::filesystem::pa
 std::expected<void, ContextError> replace_landblock_file(const std::filesystem::path& directory,
                                                          std::uint16_t landblock, std::string_view content);
 
-}  // namespace quillmere_world
+}  // namespace quillmere_tool_support

@@ -1,21 +1,22 @@
-#include <quillmere/bake_diff/placement_record.hpp>
-
-#include <quillmere/world/placement_line.hpp>
+#include <quillmere/scenery_format/placement_line.hpp>
+#include <quillmere/scenery_format/placement_record.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-using namespace quillmere_bake_diff;
+using namespace quillmere_scenery_format;
 
 namespace {
 
 const std::string line =
     R"({"obj_id":"0x02000107","x":15.488367,"y":96.467247,"z":363.612793,"qw":0.831427,"qx":0.000000,"qy":0.000000,"qz":0.555634,"scale":1.045869,"source_cell_x":0,"source_cell_y":5,"source_obj_idx":1})";
 
-std::string_view text(const PlacementRecord& record, Field field) { return record.text[static_cast<std::size_t>(field)]; }
-float number(const PlacementRecord& record, Field field) { return record.number[static_cast<std::size_t>(field)]; }
+std::string_view text(const PlacementRecord& record, Field field) {
+    return record.text[static_cast<std::size_t>(field)];
+}
+float number(const PlacementRecord& record, Field field) { return record.coordinate(field); }
 
 }  // namespace
 
@@ -40,7 +41,7 @@ TEST(PlacementRecord, ReadsEveryFieldOfTheBakersLineAsWrittenAndAsAFloat) {
     placement.scale = 1.5F;
     placement.source_cell_x = 8;
     placement.source_obj_idx = 4'000'000'000U;
-    const auto written = parse_placement_line(quillmere_world::placement_line(placement));
+    const auto written = parse_placement_line(placement_line(placement));
     ASSERT_TRUE(written.has_value()) << written.error();
     EXPECT_EQ(number(*written, Field::x), placement.x);
     EXPECT_EQ(number(*written, Field::z), placement.z);
@@ -80,12 +81,15 @@ TEST(PlacementRecord, ALineThatIsNotAPlacementSaysWhy) {
         {with("\"x\":15.488367", "\"x\":15.48.8367"), "'15.48.8367' is not a float for \"x\""},
         {with("\"x\":15.488367", "\"x\":1e39"), "'1e39' is not a float for \"x\""},
         {with("\"x\":15.488367", "\"x\":"), "'' is not a float for \"x\""},
-        {with("\"source_cell_x\":0", "\"source_cell_x\":-1"), "'-1' is not a 32-bit unsigned integer for \"source_cell_x\""},
-        {with("\"source_cell_y\":5", "\"source_cell_y\":05"), "'05' is not a 32-bit unsigned integer for \"source_cell_y\""},
+        {with("\"source_cell_x\":0", "\"source_cell_x\":-1"),
+         "'-1' is not a 32-bit unsigned integer for \"source_cell_x\""},
+        {with("\"source_cell_y\":5", "\"source_cell_y\":05"),
+         "'05' is not a 32-bit unsigned integer for \"source_cell_y\""},
         {with("\"source_obj_idx\":1", "\"source_obj_idx\":4294967296"),
          "'4294967296' is not a 32-bit unsigned integer for \"source_obj_idx\""},
         {with("0x02000107", "02000107"), "'02000107' is not a model id for \"obj_id\" (0x and 8 hexadecimal digits)"},
-        {with("0x02000107", "0x102000107"), "'0x102000107' is not a model id for \"obj_id\" (0x and 8 hexadecimal digits)"},
+        {with("0x02000107", "0x102000107"),
+         "'0x102000107' is not a model id for \"obj_id\" (0x and 8 hexadecimal digits)"},
         {with("\"z\":", "\"z\" "), "expected ':' at column 56"},
         {with(",\"z\"", " \"z\""), "expected ',' or '}' at column 52"},
         {line + "x", "text after the object at column 195"},

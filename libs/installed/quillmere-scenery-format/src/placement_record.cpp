@@ -1,22 +1,21 @@
-#include <quillmere/bake_diff/placement_record.hpp>
+#include <quillmere/scenery_format/placement_record.hpp>
+
+#include <quillmere/common/try.hpp>
 
 #include <charconv>
 #include <optional>
 #include <system_error>
 
-namespace quillmere_bake_diff {
+namespace quillmere_scenery_format {
 
 namespace {
 
-constexpr std::array<std::string_view, field_count> names = {
-    "obj_id", "x", "y", "z", "qw", "qx", "qy", "qz", "scale", "source_cell_x", "source_cell_y", "source_obj_idx",
-};
-
 std::optional<Field> field_named(std::string_view name) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name) return static_cast<Field>(i);
-    }
-    return std::nullopt;
+    std::optional<Field> found;
+    for_each_field([&]<typename Description>(const Description&) {
+        if (name == Description::name) found = Description::field;
+    });
+    return found;
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -105,28 +104,54 @@ std::optional<std::uint32_t> model_id(std::string_view text) {
     return value;
 }
 
+// Reads the value of the field `Description` describes into `record`.
+template <typename Description>
+std::expected<void, std::string> read_value(LineReader& reader, PlacementRecord& record) {
+    const std::string name(Description::name);
+    auto& value = record.placement.*Description::member;
+    std::string_view text;
+    if constexpr (Description::format == FieldFormat::model_id) {
+        text = QM_TRY(reader.string());
+        const auto id = model_id(text);
+        if (!id)
+            return std::unexpected(quoted(text) + " is not a model id for \"" + name +
+                                   "\" (0x and 8 hexadecimal digits)");
+        value = *id;
+    } else if constexpr (Description::format == FieldFormat::coordinate) {
+        text = reader.bare();
+        const auto number = float_value(text);
+        if (!number) return std::unexpected(quoted(text) + " is not a float for \"" + name + "\"");
+        value = *number;
+    } else {
+        text = reader.bare();
+        const auto number = unsigned_value(text);
+        if (!number) return std::unexpected(quoted(text) + " is not a 32-bit unsigned integer for \"" + name + "\"");
+        value = *number;
+    }
+    record.text[Description::index] = text;
+    return {};
+}
+
+using ReadValue = std::expected<void, std::string> (*)(LineReader&, PlacementRecord&);
+
+// Each field's reader, by its index.
+constexpr std::array<ReadValue, field_count> value_readers = [] {
+    std::array<ReadValue, field_count> readers{};
+    for_each_field(
+        [&]<typename Description>(const Description&) { readers[Description::index] = &read_value<Description>; });
+    return readers;
+}();
+
 }  // namespace
 
-std::string_view field_name(Field field) noexcept { return names[static_cast<std::size_t>(field)]; }
-
-bool is_float_field(Field field) noexcept { return field >= Field::x && field <= Field::scale; }
-
-quillmere_scenery_bake::SceneryPlacement placement_of(const PlacementRecord& record) noexcept {
-    const auto value = [&](Field field) { return record.number[static_cast<std::size_t>(field)]; };
-    quillmere_scenery_bake::SceneryPlacement p{};
-    p.obj_id = record.key.obj_id;
-    p.x = value(Field::x);
-    p.y = value(Field::y);
-    p.z = value(Field::z);
-    p.qw = value(Field::qw);
-    p.qx = value(Field::qx);
-    p.qy = value(Field::qy);
-    p.qz = value(Field::qz);
-    p.scale = value(Field::scale);
-    p.source_cell_x = record.key.source_cell_x;
-    p.source_cell_y = record.key.source_cell_y;
-    p.source_obj_idx = record.key.source_obj_idx;
-    return p;
+float PlacementRecord::coordinate(Field field) const noexcept {
+    float value = 0;
+    for_each_field([&]<typename Description>(const Description&) {
+        if constexpr (Description::format == FieldFormat::coordinate) {
+            if (Description::field == field) value = placement.*Description::member;
+        }
+    });
+    return value;
 }
 
 std::expected<PlacementRecord, std::string> parse_placement_line(std::string_view line) {
@@ -140,48 +165,24 @@ std::expected<PlacementRecord, std::string> parse_placement_line(std::string_vie
     std::array<bool, field_count> seen{};
     for (bool first = true;; first = false) {
         if (first && reader.take('}')) break;
-        const auto name = reader.string();
-        if (!name) return std::unexpected(name.error());
-        const auto field = field_named(*name);
-        if (!field) return std::unexpected("unknown field \"" + std::string(*name) + "\"");
+        const auto name = QM_TRY(reader.string());
+        const auto field = field_named(name);
+        if (!field) return std::unexpected("unknown field \"" + std::string(name) + "\"");
         const auto index = static_cast<std::size_t>(*field);
-        if (seen[index]) return std::unexpected("field \"" + std::string(*name) + "\" given twice");
+        if (seen[index]) return std::unexpected("field \"" + std::string(name) + "\" given twice");
         seen[index] = true;
         if (!reader.take(':')) return std::unexpected(reader.where("expected ':'"));
-
-        if (*field == Field::obj_id) {
-            const auto text = reader.string();
-            if (!text) return std::unexpected(text.error());
-            const auto id = model_id(*text);
-            if (!id) return std::unexpected(quoted(*text) + " is not a model id for \"obj_id\" (0x and 8 hexadecimal digits)");
-            record.text[index] = *text;
-            record.key.obj_id = *id;
-        } else {
-            const std::string_view text = reader.bare();
-            record.text[index] = text;
-            if (is_float_field(*field)) {
-                const auto value = float_value(text);
-                if (!value) return std::unexpected(quoted(text) + " is not a float for \"" + std::string(*name) + "\"");
-                record.number[index] = *value;
-            } else {
-                const auto value = unsigned_value(text);
-                if (!value) {
-                    return std::unexpected(quoted(text) + " is not a 32-bit unsigned integer for \"" +
-                                           std::string(*name) + "\"");
-                }
-                (*field == Field::source_cell_x   ? record.key.source_cell_x
-                 : *field == Field::source_cell_y ? record.key.source_cell_y
-                                                  : record.key.source_obj_idx) = *value;
-            }
-        }
+        QM_TRY_VOID(value_readers[index](reader, record));
         if (reader.take('}')) break;
         if (!reader.take(',')) return std::unexpected(reader.where("expected ',' or '}'"));
     }
     if (!reader.at_end()) return std::unexpected(reader.where("text after the object"));
     for (std::size_t i = 0; i < field_count; ++i) {
-        if (!seen[i]) return std::unexpected("no field \"" + std::string(names[i]) + "\"");
+        if (!seen[i]) return std::unexpected("no field \"" + std::string(field_name(static_cast<Field>(i))) + "\"");
     }
+    const auto& p = record.placement;
+    record.key = {p.source_cell_x, p.source_cell_y, p.source_obj_idx, p.obj_id};
     return record;
 }
 
-}  // namespace quillmere_bake_diff
+}  // namespace quillmere_scenery_format

@@ -1,6 +1,4 @@
-#include <quillmere/bake_diff/file_reader.hpp>
-
-#include <quillmere/world/landblock_file.hpp>
+#include <quillmere/scenery_format/file_reader.hpp>
 
 #include <quillmere/dat/error/io_error.hpp>
 
@@ -14,7 +12,7 @@
 #include <system_error>
 #include <utility>
 
-namespace quillmere_bake_diff {
+namespace quillmere_scenery_format {
 
 namespace {
 
@@ -140,21 +138,4 @@ std::expected<bool, ContextError> FileReader::same_bytes(const std::filesystem::
     return true;
 }
 
-std::expected<std::vector<std::uint16_t>, ContextError> landblock_files(const std::filesystem::path& folder) {
-    std::vector<std::uint16_t> landblocks;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const auto landblock = quillmere_world::landblock_of_file_name(it->path().filename().string());
-        if (!landblock) continue;
-        std::error_code kind_error;
-        if (!it->is_regular_file(kind_error)) {
-            return std::unexpected(ContextError(it->path().string() + " is not a file"));
-        }
-        landblocks.push_back(*landblock);
-    }
-    if (error) return std::unexpected(read_error(folder, error.value()));
-    std::sort(landblocks.begin(), landblocks.end());
-    return landblocks;
-}
-
-}  // namespace quillmere_bake_diff
+}  // namespace quillmere_scenery_format

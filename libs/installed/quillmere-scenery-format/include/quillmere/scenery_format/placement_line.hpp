@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <string>
 
-namespace quillmere_world {
+namespace quillmere_scenery_format {
 
-// One placement as a single-line JSON object (no line end). Floats are
-// written with exactly six decimals, rounded from their exact binary value
+// One placement as a single-line JSON object (no line end), its fields as
+// placement_fields.hpp lists them. Floats are written with exactly six decimals, rounded from their exact binary value
 // with ties to even; -0.0 is written as 0.000000, NaN as NaN, infinities as
 // inf and -inf. The key order is fixed: the run files are compared byte for
 // byte.
@@ -24,4 +24,4 @@ void append_placement_line(std::string& out, const quillmere_scenery_bake::Scene
 // A float as placement_line writes it.
 [[nodiscard]] std::string format_coordinate(float value);
 
-}  // namespace quillmere_world
+}  // namespace quillmere_scenery_format

@@ -1,0 +1,57 @@
+#include <quillmere/tool_support/output_files.hpp>
+
+#include <quillmere/common/try.hpp>
+#include <quillmere/dat/file_output.hpp>
+#include <quillmere/scenery_format/landblock_file.hpp>
+
+#include <system_error>
+
+namespace quillmere_tool_support {
+
+using quillmere_dat::error::IoError;
+
+std::expected<void, IoError> make_folders(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return std::unexpected(IoError::from_errno(error.value()));
+    return {};
+}
+
+std::expected<void, ContextError> create_folders(const std::filesystem::path& folder) {
+    QM_TRY_CONTEXT_VOID(make_folders(folder), "create " + folder.string());
+    return {};
+}
+
+std::expected<void, ContextError> create_parent_folders(const std::filesystem::path& path) {
+    const auto parent = path.parent_path();
+    if (parent.empty()) return {};
+    return create_folders(parent);
+}
+
+std::expected<void, ContextError> write_file(const std::filesystem::path& path, std::string_view content) {
+    QM_TRY_CONTEXT_VOID(quillmere_dat::write_whole_file(path, content), "write " + path.string());
+    return {};
+}
+
+std::expected<void, ContextError> replace_file(const std::filesystem::path& path, std::string_view content) {
+    QM_TRY_CONTEXT_VOID(quillmere_dat::replace_whole_file(path, content), "write " + path.string());
+    return {};
+}
+
+std::expected<void, ContextError> replace_file_creating_folders(const std::filesystem::path& path,
+                                                                std::string_view content) {
+    QM_TRY_VOID(create_parent_folders(path));
+    return replace_file(path, content);
+}
+
+std::expected<void, ContextError> write_landblock_file(const std::filesystem::path& directory, std::uint16_t landblock,
+                                                       std::string_view content) {
+    return write_file(directory / quillmere_scenery_format::landblock_file_name(landblock), content);
+}
+
+std::expected<void, ContextError> replace_landblock_file(const std::filesystem::path& directory,
+                                                         std::uint16_t landblock, std::string_view content) {
+    return replace_file(directory / quillmere_scenery_format::landblock_file_name(landblock), content);
+}
+
+}  // namespace quillmere_tool_support
