@@ -7,24 +7,34 @@
 #include <quillmere/dat/landblock/cell_landblock.hpp>
 #include <quillmere/dat/landblock/landblock_info.hpp>
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <variant>
 
 // A decoded record as JSON text (see json_text.hpp for the layout and the
 // numbers): one object whose members are the record's fields, named and
-// ordered as in its struct, nested records as objects, lists as arrays.
+// ordered as its description lists them (the struct's declaration order),
+// nested records as objects, lists as arrays.
 //
-// - File ids (the records' own ids, model, part, surface, scene, degrade and
-//   linked ids) are strings "0x{id:08X}"; every other integer is a number.
+// - File ids (the fields a record's description marks so: the records' own
+//   ids, model, part, surface, scene, degrade and linked ids) are strings
+//   "0x{id:08X}"; every other integer is a number.
 // - Floats and doubles read back to the same bits; NaN and infinities are
 //   strings with their bits, "nan 0x7FC00000" (json_number).
 // - A map is an object keyed by its decimal keys, in key order.
 // - An optional field that is absent is null.
-// - Raw bytes (a hook's payload) are a string of upper-case hexadecimal
+// - Opaque bytes (a hook's payload) are a string of upper-case hexadecimal
 //   digit pairs.
 // - A tree node names its kind in "node": "leaf", "internal" or "portal";
 //   an internal node's `node_type` is its four tag characters as a string,
 //   each byte as the code point of the same value.
 namespace quillmere_dat_tool {
+
+// The "node" member of a tree node, by the alternative it holds, in the
+// order of physics::BspNode::value.
+inline constexpr std::array<std::string_view, 3> bsp_node_kinds = {"leaf", "internal", "portal"};
+static_assert(std::variant_size_v<decltype(quillmere_dat::physics::BspNode::value)> == bsp_node_kinds.size());
 
 std::string record_json(const quillmere_dat::file_type::region::Region& region);
 std::string record_json(const quillmere_dat::landblock::CellLandblock& terrain);

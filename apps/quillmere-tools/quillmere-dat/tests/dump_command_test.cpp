@@ -1,11 +1,14 @@
 // quillmere-dat dump, run as a child process on worlds made by the world
 // generator. Each record's JSON is read back into a record of its kind (a
-// missing field fails the read) and packed: the bytes must equal those of
+// missing, extra or misplaced member fails the read) and packed, and
+// compared with the record decoded here: the bytes must equal those of
 // the record decoded here, so every value, every float's bits included, came
 // through. Also: the kind each id gives, the usage errors, the decoder's
 // report for a damaged record, and the text of the numbers.
 
+#include "awkward_world.hpp"
 #include "json_text.hpp"
+#include "record_from_json.hpp"
 #include "tool_output.hpp"
 #include "written_archive.hpp"
 
@@ -61,261 +64,18 @@ using nlohmann::json;
 using dat_tool_test::dat;
 using quillmere_dat_tool::file_id_text;
 using quillmere_worldgen::WorldBuilder;
+using dump_test::awkward_float_bits;
+using dump_test::awkward_world;
+using dump_test::deep_model_id;
+using dump_test::kindless;
+using dump_test::listed_scene;
+using dump_test::model_id;
+using dump_test::objects_id;
+using dump_test::setup_id;
+using dump_test::terrain_id;
+using dump_test::unlisted_scene;
 
 const std::string hint = "Run 'quillmere-dat --help' for the options.\n";
-
-// ---- Reading dump's JSON back into records ----------------------------
-
-// A float or double as dump writes it: a number, read as a double and
-// narrowed for a float, or one of the strings for infinities and NaN.
-template <typename Float, typename Bits>
-Float float_from(const json& j) {
-    if (j.is_string()) {
-        // "{nan|-nan|inf|-inf} 0x{bits}"
-        const auto text = j.get<std::string>();
-        const auto blank = text.find(' ');
-        EXPECT_TRUE(blank != std::string::npos && text.substr(blank + 1, 2) == "0x" &&
-                    text.size() == blank + 3 + 2 * sizeof(Bits))
-            << text;
-        const auto value = std::bit_cast<Float>(static_cast<Bits>(std::stoull(text.substr(blank + 3), nullptr, 16)));
-        EXPECT_FALSE(std::isfinite(value)) << text;
-        EXPECT_EQ(text.substr(0, blank), std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan")
-                                                           : (value < 0 ? "-inf" : "inf"));
-        return value;
-    }
-    // A '.' or an exponent on every one, so no reader takes it for an integer.
-    EXPECT_TRUE(j.is_number_float()) << j;
-    return static_cast<Float>(j.get<double>());
-}
-
-#define FIELD(name) read(j.at(#name), out.name)
-#define ID_FIELD(name) read_id(j.at(#name), out.name)
-
-// One overload per record, all members of one class so that the list
-// helpers find every record's overload.
-struct FromJson {
-    template <typename T>
-        requires std::is_integral_v<T>
-    static void read(const json& j, T& out) {
-        if constexpr (std::is_same_v<T, bool>) {
-            out = j.get<bool>();
-        } else {
-            EXPECT_TRUE(j.is_number_integer()) << j;
-            out = j.get<T>();
-        }
-    }
-    static void read(const json& j, float& out) { out = float_from<float, std::uint32_t>(j); }
-    static void read(const json& j, double& out) { out = float_from<double, std::uint64_t>(j); }
-    static void read(const json& j, std::string& out) { out = j.get<std::string>(); }
-
-    template <typename T>
-    static void read(const json& j, std::vector<T>& out) {
-        out.clear();
-        for (const json& element : j) {
-            T value{};
-            read(element, value);
-            out.push_back(std::move(value));
-        }
-    }
-    template <typename T, std::size_t N>
-    static void read(const json& j, std::array<T, N>& out) {
-        EXPECT_EQ(j.size(), N);
-        for (std::size_t i = 0; i < N && i < j.size(); ++i) read(j[i], out[i]);
-    }
-    // Keys are the map's keys in decimal.
-    template <typename K, typename T>
-    static void read(const json& j, std::map<K, T>& out) {
-        out.clear();
-        for (const auto& [key, element] : j.items()) {
-            T value{};
-            read(element, value);
-            out.emplace(static_cast<K>(std::stoull(key)), std::move(value));
-        }
-    }
-    template <typename T>
-    static void read(const json& j, std::optional<T>& out) {
-        out.reset();
-        if (j.is_null()) return;
-        T value{};
-        read(j, value);
-        out = std::move(value);
-    }
-
-    // "0x{id:08X}"
-    static void read_id(const json& j, std::uint32_t& out) {
-        const auto text = j.get<std::string>();
-        EXPECT_TRUE(text.size() == 10 && text.starts_with("0x")) << text;
-        out = static_cast<std::uint32_t>(std::stoul(text.substr(2), nullptr, 16));
-        EXPECT_EQ(text, file_id_text(out));
-    }
-    static void read_id(const json& j, std::vector<std::uint32_t>& out) {
-        out.clear();
-        for (const json& element : j) read_id(element, out.emplace_back());
-    }
-    static void read_id(const json& j, std::optional<std::uint32_t>& out) {
-        out.reset();
-        if (!j.is_null()) read_id(j, out.emplace());
-    }
-
-    // Upper-case hexadecimal digit pairs.
-    static void read_hex(const json& j, std::vector<std::uint8_t>& out) {
-        const auto text = j.get<std::string>();
-        out.clear();
-        for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-            out.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
-        }
-        EXPECT_EQ(text.size() % 2, 0U);
-    }
-
-    // Four code points below 0x100 as UTF-8, one per tag byte.
-    static std::array<char, 4> tag_from(const json& j) {
-        const auto text = j.get<std::string>();
-        std::vector<char> bytes;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            if (lead < 0x80) {
-                bytes.push_back(static_cast<char>(lead));
-            } else {
-                EXPECT_EQ(lead & 0xE0U, 0xC0U) << text;
-                const auto next = static_cast<unsigned char>(text.at(++i));
-                bytes.push_back(static_cast<char>((lead & 0x1FU) << 6 | (next & 0x3FU)));
-            }
-        }
-        EXPECT_EQ(bytes.size(), 4U) << text;
-        std::array<char, 4> tag{};
-        for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i) tag[i] = bytes[i];
-        return tag;
-    }
-
-    static void read(const json& j, math::Vector3& out) { FIELD(x); FIELD(y); FIELD(z); }
-    static void read(const json& j, math::Quaternion& out) { FIELD(w); FIELD(x); FIELD(y); FIELD(z); }
-    static void read(const json& j, math::Plane& out) { FIELD(normal); FIELD(d); }
-    static void read(const json& j, math::Sphere& out) { FIELD(center); FIELD(radius); }
-    static void read(const json& j, graphics::Frame& out) { FIELD(origin); FIELD(orientation); }
-
-    static void read(const json& j, region::SkyItem& out) { FIELD(values); }
-    static void read(const json& j, region::SkyTimeItem& out) { FIELD(values); }
-    static void read(const json& j, region::SkyTimeOfDay& out) { FIELD(values); FIELD(time_items); }
-    static void read(const json& j, region::DayGroup& out) {
-        FIELD(group_word); FIELD(name); FIELD(sky_items); FIELD(sky_times);
-    }
-    static void read(const json& j, region::SkyDesc& out) { FIELD(value_a); FIELD(value_b); FIELD(day_groups); }
-    static void read(const json& j, region::AmbientEntry& out) { FIELD(values); }
-    static void read(const json& j, region::AmbientSTBDesc& out) { FIELD(stb_word); FIELD(entries); }
-    static void read(const json& j, region::SoundDesc& out) { FIELD(stb_descs); }
-    static void read(const json& j, region::SceneType& out) { FIELD(type_word); ID_FIELD(scenes); }
-    static void read(const json& j, region::SceneDesc& out) { FIELD(scene_types); }
-    static void read(const json& j, region::TerrainType& out) { FIELD(name); FIELD(type_word); FIELD(scene_types); }
-    static void read(const json& j, region::PairEntry& out) { FIELD(first); FIELD(second); }
-    static void read(const json& j, region::KeyedEntry& out) { FIELD(key); FIELD(values); }
-    static void read(const json& j, region::TerrainDesc& out) {
-        FIELD(terrain_types); FIELD(extra_a); FIELD(extra_b); FIELD(pair_list_a); FIELD(pair_list_b);
-        FIELD(pair_list_c); FIELD(entry_list);
-    }
-    static void read(const json& j, region::RegionMisc& out) { FIELD(values); }
-    static void read(const json& j, game_time::TimeOfDay& out) { FIELD(word); FIELD(flag); FIELD(name); }
-    static void read(const json& j, game_time::Season& out) { FIELD(word); FIELD(name); }
-    static void read(const json& j, game_time::GameTime& out) {
-        FIELD(time_value); FIELD(word_a); FIELD(word_b); FIELD(word_c); FIELD(name); FIELD(times_of_day);
-        FIELD(name_list); FIELD(seasons);
-    }
-    static void read(const json& j, region::Region& out) {
-        ID_FIELD(id); FIELD(header_a); FIELD(header_b); FIELD(name); FIELD(land_params); FIELD(land_heights);
-        FIELD(game_time); FIELD(part_flags); FIELD(sky_desc); FIELD(sound_desc); FIELD(scene_desc);
-        FIELD(terrain_desc); FIELD(region_misc);
-    }
-
-    static void read(const json& j, landblock::CellLandblock& out) {
-        ID_FIELD(id); FIELD(has_objects); FIELD(terrain); FIELD(height);
-    }
-    static void read(const json& j, landblock::Stab& out) { ID_FIELD(id); FIELD(frame); }
-    static void read(const json& j, landblock::PortalInternal& out) {
-        FIELD(flags); FIELD(other_cell_id); FIELD(other_portal_id); FIELD(stab_list);
-    }
-    static void read(const json& j, landblock::BuildInfo& out) {
-        ID_FIELD(model_id); FIELD(frame); FIELD(num_leaves); FIELD(portals);
-    }
-    static void read(const json& j, landblock::RestrictionTable& out) { FIELD(tables); }
-    static void read(const json& j, landblock::LandblockInfo& out) {
-        ID_FIELD(id); FIELD(num_cells); FIELD(objects); FIELD(pack_mask); FIELD(buildings); FIELD(restriction_tables);
-    }
-
-    static void read(const json& j, object_desc::ObjectDesc& out) {
-        ID_FIELD(obj_id); FIELD(frame); FIELD(frequency); FIELD(displace_x); FIELD(displace_y); FIELD(min_scale);
-        FIELD(max_scale); FIELD(max_rotation); FIELD(min_slope); FIELD(max_slope); FIELD(param_a);
-        FIELD(param_b); FIELD(skip_marker);
-    }
-    static void read(const json& j, scene::Scene& out) { ID_FIELD(id); FIELD(objects); }
-
-    static void read(const json& j, graphics::Vec2Duv& out) { FIELD(u); FIELD(v); }
-    static void read(const json& j, graphics::SWVertex& out) {
-        FIELD(num_uvs); FIELD(origin); FIELD(normal); FIELD(uvs);
-    }
-    static void read(const json& j, graphics::CVertexArray& out) { FIELD(vertex_type); FIELD(vertices); }
-    static void read(const json& j, graphics::Polygon& out) {
-        FIELD(num_vertices); FIELD(flags); FIELD(side_mode); FIELD(pos_surface); FIELD(neg_surface);
-        FIELD(vertex_ids); FIELD(pos_uv_indices); FIELD(neg_uv_indices);
-    }
-    static void read(const json& j, physics::PortalPoly& out) { FIELD(portal_index); FIELD(poly_id); }
-    static void read(const json& j, physics::BspLeaf& out) {
-        FIELD(leaf_index); FIELD(solid); FIELD(sphere); FIELD(poly_ids);
-    }
-    static void read(const json& j, physics::InternalNode& out) {
-        out.node_type = tag_from(j.at("node_type"));
-        FIELD(plane); FIELD(pos_child); FIELD(neg_child); FIELD(sphere); FIELD(poly_ids);
-    }
-    static void read(const json& j, physics::BspPortal& out) {
-        FIELD(plane); FIELD(pos_child); FIELD(neg_child); FIELD(sphere); FIELD(poly_ids); FIELD(portals);
-    }
-    static void read(const json& j, std::unique_ptr<physics::BspNode>& out) {
-        out.reset();
-        if (j.is_null()) return;
-        out = std::make_unique<physics::BspNode>();
-        read(j, *out);
-    }
-    static void read(const json& j, physics::BspNode& out) {
-        const auto node = j.at("node").get<std::string>();
-        if (node == "leaf") {
-            physics::BspLeaf leaf;
-            read(j, leaf);
-            out = physics::BspNode(std::move(leaf));
-        } else if (node == "internal") {
-            physics::InternalNode internal;
-            read(j, internal);
-            out = physics::BspNode(std::move(internal));
-        } else {
-            EXPECT_EQ(node, "portal");
-            physics::BspPortal portal;
-            read(j, portal);
-            out = physics::BspNode(std::move(portal));
-        }
-    }
-    static void read(const json& j, gfx_obj::GfxObj& out) {
-        ID_FIELD(id); FIELD(flags); ID_FIELD(surfaces); FIELD(vertex_array); FIELD(physics_polygons);
-        FIELD(physics_bsp); FIELD(sort_center); FIELD(polygons); FIELD(drawing_bsp); ID_FIELD(degrade_id);
-    }
-
-    static void read(const json& j, setup_model::CylSphere& out) { FIELD(origin); FIELD(radius); FIELD(height); }
-    static void read(const json& j, setup_model::LightInfo& out) {
-        FIELD(viewer_space_location); FIELD(color); FIELD(intensity); FIELD(falloff); FIELD(cone_angle);
-    }
-    static void read(const json& j, setup_model::LocationType& out) { FIELD(part_id); FIELD(frame); }
-    static void read(const json& j, setup_model::AnimationHook& out) {
-        FIELD(hook_type); FIELD(hook_param);
-        read_hex(j.at("payload"), out.payload);
-    }
-    static void read(const json& j, setup_model::PlacementType& out) { FIELD(frames); FIELD(hooks); }
-    static void read(const json& j, setup_model::SetupModel& out) {
-        ID_FIELD(id); FIELD(flags); FIELD(num_parts); ID_FIELD(parts); FIELD(parent_indices); FIELD(default_scales);
-        FIELD(locations_a); FIELD(locations_b); FIELD(placements); FIELD(cyl_spheres); FIELD(spheres);
-        FIELD(scalar_a); FIELD(scalar_b); FIELD(scalar_c); FIELD(scalar_d); FIELD(sphere_a); FIELD(sphere_b);
-        FIELD(lights); ID_FIELD(linked_id_a); ID_FIELD(linked_id_b); ID_FIELD(linked_id_c);
-        ID_FIELD(linked_id_d); ID_FIELD(linked_id_e);
-    }
-};
-
-#undef FIELD
-#undef ID_FIELD
 
 // ---- Running dump on a record -----------------------------------------
 
@@ -351,16 +111,15 @@ bool expect_dump(const fs::path& path, const quillmere_dat::DatDatabase& archive
     EXPECT_EQ(dumped.stderr_text, "") << what;
     Record read_back{};
     try {
-        FromJson::read(json::parse(dumped.stdout_text), read_back);
+        dump_test::record_from_json(dump_test::json::parse(dumped.stdout_text), read_back);
     } catch (const json::exception& error) {
         ADD_FAILURE() << what << ": " << error.what() << "\n" << dumped.stdout_text.substr(0, 2000);
         return true;
     }
     EXPECT_EQ(WorldBuilder::pack(read_back), WorldBuilder::pack(*decoded)) << what;
-    // Counts as read are not packed; == compares them too, but no NaN.
-    if (dumped.stdout_text.find("nan 0x") == std::string::npos) {
-        EXPECT_TRUE(read_back == *decoded) << what;
-    }
+    // Counts as read are not packed; == compares them too, and every float
+    // by its bits.
+    EXPECT_TRUE(read_back == *decoded) << what;
     return true;
 }
 
@@ -377,142 +136,6 @@ std::set<std::uint32_t> listed_scenes(const quillmere_dat::DatDatabase& portal) 
 std::string no_kind_error(std::uint32_t id, const fs::path& path) {
     return "Error: no kind of record follows from " + file_id_text(id) + " in " + path.string() +
            ": name one with --type (region, terrain, objects, gfxobj, setup, scene)\n" + hint;
-}
-
-// ---- A world of awkward values ----------------------------------------
-
-// Floats whose text is easy to get wrong: zeros of both signs, the smallest
-// and largest of each range, values with 9 significant digits, the one float
-// whose shortest text read as a double narrows to its neighbour, and
-// non-finite values with sign and payload bits.
-const std::vector<std::uint32_t> awkward_float_bits = {
-    0x00000000, 0x80000000, 0x00000001, 0x80000001, 0x00400001, 0x007FFFFF, 0x00800000, 0x7F7FFFFF,
-    0xFF7FFFFF, 0x3DCCCCCD, 0x3EAAAAAB, 0x4B800001, 0x4CEB79A3, 0x60AD78EC, 0x15AE43FD, 0x95AE43FD,
-    0x3F800001, 0x7F800000, 0xFF800000, 0x7FC00000, 0xFFC12345, 0x7F800001,
-};
-
-class Awkward {
-public:
-    float next() { return std::bit_cast<float>(awkward_float_bits[i_++ % awkward_float_bits.size()]); }
-    void fill(math::Vector3& v) { v = {next(), next(), next()}; }
-    void fill(graphics::Frame& f) {
-        fill(f.origin);
-        f.orientation = {next(), next(), next(), next()};
-    }
-
-private:
-    std::size_t i_ = 0;
-};
-
-constexpr std::uint32_t listed_scene = 0x12000001;
-constexpr std::uint32_t unlisted_scene = 0x12000002;
-constexpr std::uint32_t kindless = 0x05000001;  // in the portal archive; no kind follows from it
-constexpr std::uint16_t model_landblock = 0x0100;  // its two records' ids start with 0x01, as models' do
-constexpr std::uint32_t terrain_id = quillmere_dat::file_ids::landblock_terrain(model_landblock);
-constexpr std::uint32_t objects_id = quillmere_dat::file_ids::landblock_objects(model_landblock);
-constexpr std::uint32_t model_id = terrain_id;  // a graphics object in the portal archive
-constexpr std::uint32_t setup_id = 0x02000001;
-constexpr std::uint32_t deep_model_id = 0x01000DEE;  // a tree as deep as the reader takes
-
-struct AwkwardWorld {
-    fs::path portal;
-    fs::path cell;
-};
-
-const AwkwardWorld& awkward_world() {
-    static const AwkwardWorld world = [] {
-        quillmere_worldgen::WorldShape shape;
-        shape.landblocks = {model_landblock};
-        quillmere_worldgen::Random random(7);
-        Awkward awkward;
-        WorldBuilder builder;
-
-        auto r = quillmere_worldgen::make_region(shape, random);
-        for (std::size_t i = 0; i < awkward_float_bits.size(); ++i) r.land_heights[i] = awkward.next();
-        // The region's three doubles: a NaN with its sign and payload,
-        // negative zero and the smallest subnormal.
-        r.game_time.time_value = std::bit_cast<double>(std::uint64_t{0xFFF8000000000001});
-        EXPECT_TRUE(r.sky_desc.has_value());
-        if (r.sky_desc) {
-            r.sky_desc->value_a = -0.0;
-            r.sky_desc->value_b = std::numeric_limits<double>::denorm_min();
-        }
-        r.scene_desc = region::SceneDesc{{region::SceneType{3, {listed_scene}}}};
-        builder.add_portal(quillmere_dat::file_ids::region, r, true);
-
-        for (const std::uint32_t id : {listed_scene, unlisted_scene}) {
-            auto s = quillmere_worldgen::make_scene(id, random, shape);
-            for (auto& object : s.objects) {
-                awkward.fill(object.frame);
-                for (float* value : {&object.frequency, &object.displace_x, &object.displace_y, &object.min_scale,
-                                     &object.max_scale, &object.max_rotation, &object.min_slope, &object.max_slope}) {
-                    *value = awkward.next();
-                }
-            }
-            builder.add_portal(id, s);
-        }
-
-        auto model = quillmere_worldgen::make_graphics_object(model_id, 2.0F, random);
-        for (auto& [vertex_id, vertex] : model.vertex_array.vertices) {
-            awkward.fill(vertex.origin);
-            for (auto& uv : vertex.uvs) uv = {awkward.next(), awkward.next()};
-        }
-        awkward.fill(model.sort_center);
-        // A drawing tree of one childless node whose tag is no known one,
-        // bytes above 0x7F and a control character included.
-        physics::InternalNode odd;
-        odd.node_type = {'\xC3', 'q', '\x01', '\xFF'};
-        odd.plane = {{awkward.next(), awkward.next(), awkward.next()}, awkward.next()};
-        odd.sphere = math::Sphere{{awkward.next(), awkward.next(), awkward.next()}, awkward.next()};
-        odd.poly_ids = {4, 5};
-        model.flags |= gfx_obj::GfxObj::has_drawing;
-        model.drawing_bsp = physics::BspNode(std::move(odd));
-        builder.add_portal(model_id, model);
-
-        // A physics tree of max_bsp_depth levels: BPnn nodes, each with a
-        // positive child only, down to one leaf.
-        physics::BspNode deep = physics::BspLeaf{7, 1, math::Sphere{{0.0F, 0.0F, 0.0F}, awkward.next()}, {1}};
-        for (std::size_t level = 1; level < physics::max_bsp_depth; ++level) {
-            physics::InternalNode split;
-            split.node_type = physics::InternalNode::node_type_of(0x42506E6E /* BPnn */);
-            split.plane = {{0.0F, 0.0F, 1.0F}, static_cast<float>(level)};
-            split.sphere = math::Sphere{};
-            split.pos_child = std::make_unique<physics::BspNode>(std::move(deep));
-            deep = physics::BspNode(std::move(split));
-        }
-        const std::vector<math::Vector3> corners = {{0.0F, 0.0F, 0.0F}, {1.0F, 0.0F, 0.0F}, {0.0F, 1.0F, 0.0F}};
-        auto deep_model = quillmere_worldgen::make_outline_object(deep_model_id, corners);
-        deep_model.flags |= gfx_obj::GfxObj::has_physics;
-        deep_model.physics_bsp = std::move(deep);
-        builder.add_portal(deep_model_id, deep_model);
-
-        auto setup = quillmere_worldgen::make_setup(setup_id, {model_id, model_id}, random);
-        for (auto& cylinder : setup.cyl_spheres) {
-            cylinder.radius = awkward.next();
-            cylinder.height = awkward.next();
-        }
-        for (auto& [key, light] : setup.lights) {
-            awkward.fill(light.viewer_space_location);
-            light.cone_angle = awkward.next();
-        }
-        builder.add_portal(setup_id, setup, true);
-        builder.add_portal_bytes(kindless, {1, 2, 3});
-
-        builder.add_cell(terrain_id, quillmere_worldgen::make_terrain(model_landblock, 7, shape));
-        auto objects = quillmere_worldgen::make_landblock_objects(model_landblock, random, shape);
-        objects.objects.push_back(landblock::Stab{0x01001001, {}});
-        for (auto& stab : objects.objects) awkward.fill(stab.frame);
-        for (auto& building : objects.buildings) awkward.fill(building.frame);
-        objects.pack_mask |= landblock::pack_mask_restrictions;
-        objects.restriction_tables = landblock::RestrictionTable{{{1, 2}, {0xFFFFFFFF, 3}}};
-        builder.add_cell(objects_id, objects, true);
-
-        const fs::path folder = test_world::scratch() / "dump-awkward";
-        fs::create_directories(folder);
-        EXPECT_TRUE(builder.write(folder).has_value());
-        return AwkwardWorld{folder / quillmere_worldgen::portal_file_name, folder / quillmere_worldgen::cell_file_name};
-    }();
-    return world;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
-#include <quillmere/dat/utils/primitives.hpp>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "utils/primitives.hpp"
 
 using namespace quillmere_dat::utils;
 using Bytes = std::vector<std::uint8_t>;

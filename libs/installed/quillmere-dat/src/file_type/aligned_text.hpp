@@ -3,10 +3,11 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
-#include <quillmere/dat/utils/primitives.hpp>
 
 #include <string>
 #include <string_view>
+
+#include "../utils/primitives.hpp"
 
 // Texts of the region file: a pstring with a 2-byte length, then padding to a
 // multiple of 4 counted from the first byte of the file (on writing, from the

@@ -1,8 +1,8 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_type/gfx_obj.hpp>
 #include <quillmere/dat/utils/math_records.hpp>
-#include <quillmere/dat/utils/primitives.hpp>
 
+#include "../utils/primitives.hpp"
 #include "../utils/write_contract.hpp"
 
 namespace quillmere_dat::file_type::gfx_obj {

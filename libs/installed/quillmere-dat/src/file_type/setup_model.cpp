@@ -1,10 +1,10 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_type/setup_model.hpp>
 #include <quillmere/dat/utils/math_records.hpp>
-#include <quillmere/dat/utils/primitives.hpp>
 
 #include <cstdio>
 
+#include "../utils/primitives.hpp"
 #include "../utils/write_contract.hpp"
 
 namespace quillmere_dat::file_type::setup_model {

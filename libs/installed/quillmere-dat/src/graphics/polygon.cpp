@@ -1,7 +1,7 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/graphics/polygon.hpp>
-#include <quillmere/dat/utils/primitives.hpp>
 
+#include "../utils/primitives.hpp"
 #include "../utils/write_contract.hpp"
 
 namespace quillmere_dat::graphics {

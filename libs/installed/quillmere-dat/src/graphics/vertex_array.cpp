@@ -1,9 +1,10 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/graphics/vertex_array.hpp>
-#include <quillmere/dat/utils/field_reader.hpp>
 #include <quillmere/dat/utils/math_records.hpp>
-#include <quillmere/dat/utils/primitives.hpp>
 
+#include "../utils/field_reader.hpp"
+#include "../utils/primitives.hpp"
+#include "../utils/wire_fields.hpp"
 #include "../utils/write_contract.hpp"
 
 namespace quillmere_dat::graphics {
@@ -12,17 +13,8 @@ using utils::ByteReader;
 using utils::ByteWriter;
 using utils::ReadResult;
 
-ReadResult<Vec2Duv> Vec2Duv::unpack(ByteReader& reader) {
-    utils::FieldReader record(reader, "Vec2Duv");
-    const float u = QM_TRY(record.f32("u"));
-    const float v = QM_TRY(record.f32("v"));
-    return Vec2Duv{u, v};
-}
-
-void Vec2Duv::pack(ByteWriter& writer) const {
-    writer.write_f32(u);
-    writer.write_f32(v);
-}
+ReadResult<Vec2Duv> Vec2Duv::unpack(ByteReader& reader) { return utils::read_fields<Vec2Duv>(reader, "Vec2Duv"); }
+void Vec2Duv::pack(ByteWriter& writer) const { utils::write_fields(writer, *this); }
 
 ReadResult<SWVertex> SWVertex::unpack(ByteReader& reader) {
     utils::FieldReader record(reader, "SWVertex");

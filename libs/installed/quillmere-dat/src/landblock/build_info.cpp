@@ -1,7 +1,7 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/landblock/landblock_info.hpp>
-#include <quillmere/dat/utils/field_reader.hpp>
 
+#include "../utils/field_reader.hpp"
 #include "../utils/write_contract.hpp"
 #include "list_io.hpp"
 

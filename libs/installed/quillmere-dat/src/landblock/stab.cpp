@@ -1,19 +1,11 @@
-#include <quillmere/common/try.hpp>
 #include <quillmere/dat/landblock/landblock_info.hpp>
-#include <quillmere/dat/utils/field_reader.hpp>
+
+#include "../utils/wire_fields.hpp"
 
 namespace quillmere_dat::landblock {
 
-utils::ReadResult<Stab> Stab::unpack(utils::ByteReader& reader) {
-    utils::FieldReader record(reader, "Stab");
-    const std::uint32_t id = QM_TRY(record.u32("id"));
-    const Frame frame = QM_TRY(record.field("frame", Frame::unpack));
-    return Stab{id, frame};
-}
+utils::ReadResult<Stab> Stab::unpack(utils::ByteReader& reader) { return utils::read_fields<Stab>(reader, "Stab"); }
 
-void Stab::pack(utils::ByteWriter& writer) const {
-    writer.write_u32(id);
-    frame.pack(writer);
-}
+void Stab::pack(utils::ByteWriter& writer) const { utils::write_fields(writer, *this); }
 
 }  // namespace quillmere_dat::landblock

@@ -1,6 +1,9 @@
 #include <quillmere/dat/physics/bsp.hpp>
 
+#include <memory>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 // Ownership and comparison of whole trees. Neither recurses per level: a tree
 // built in memory may be deeper than any the reader accepts.
@@ -36,15 +39,18 @@ void take_children(BspNode& node, std::vector<std::unique_ptr<BspNode>>& out) {
     }
 }
 
-// Everything but the children.
-bool same_own_fields(const InternalNode& a, const InternalNode& b) {
-    return a.node_type == b.node_type && a.plane == b.plane && a.sphere == b.sphere &&
-           a.poly_ids == b.poly_ids;
-}
-
-bool same_own_fields(const BspPortal& a, const BspPortal& b) {
-    return a.plane == b.plane && a.sphere == b.sphere && a.poly_ids == b.poly_ids &&
-           a.portals == b.portals;
+// Every field but the children, which the walks below compare one level at
+// a time.
+template <typename Split>
+bool same_fields_but_children(const Split& a, const Split& b) {
+    return describe::all_fields<Split>([&](const auto& field) {
+        using Member = typename std::remove_cvref_t<decltype(field)>::member_type;
+        if constexpr (std::is_same_v<Member, std::unique_ptr<BspNode>>) {
+            return true;
+        } else {
+            return describe::same_value(field.of(a), field.of(b));
+        }
+    });
 }
 
 bool same_own_fields(const BspNode& a, const BspNode& b) {
@@ -54,9 +60,9 @@ bool same_own_fields(const BspNode& a, const BspNode& b) {
             using Kind = std::decay_t<decltype(left)>;
             const auto& right = std::get<Kind>(b.value);
             if constexpr (std::is_same_v<Kind, BspLeaf>) {
-                return left == right;
+                return describe::same_fields(left, right);
             } else {
-                return same_own_fields(left, right);
+                return same_fields_but_children(left, right);
             }
         },
         a.value);
@@ -80,7 +86,7 @@ bool same_subtrees(std::vector<std::pair<const BspNode*, const BspNode*>> pendin
 
 template <typename Split>
 bool same_splits(const Split& a, const Split& b) {
-    if (!same_own_fields(a, b)) return false;
+    if (!same_fields_but_children(a, b)) return false;
     return same_subtrees({{a.neg_child.get(), b.neg_child.get()},
                           {a.pos_child.get(), b.pos_child.get()}});
 }

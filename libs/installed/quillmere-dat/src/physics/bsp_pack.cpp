@@ -1,6 +1,7 @@
 #include <quillmere/dat/physics/bsp.hpp>
 #include <quillmere/dat/utils/math_records.hpp>
 
+#include "../utils/wire_fields.hpp"
 #include "../utils/write_contract.hpp"
 #include "child_presence.hpp"
 
@@ -85,10 +86,7 @@ void write_trailer(ByteWriter& writer, const BspNode& node, BspTreeKind kind) {
 
 }  // namespace
 
-void PortalPoly::pack(ByteWriter& writer) const {
-    writer.write_u16(portal_index);
-    writer.write_u16(poly_id);
-}
+void PortalPoly::pack(ByteWriter& writer) const { utils::write_fields(writer, *this); }
 
 void BspNode::pack(ByteWriter& writer, BspTreeKind kind) const {
     // Pre-order with trailers: an explicit stack instead of recursion, so a

@@ -1,12 +1,12 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/physics/bsp.hpp>
-#include <quillmere/dat/utils/field_reader.hpp>
 #include <quillmere/dat/utils/math_records.hpp>
-#include <quillmere/dat/utils/primitives.hpp>
 
 #include <optional>
 #include <string>
 
+#include "../utils/primitives.hpp"
+#include "../utils/wire_fields.hpp"
 #include "child_presence.hpp"
 
 namespace quillmere_dat::physics {
@@ -139,10 +139,7 @@ bool read_node(Walk& walk, std::size_t depth, BspNode& out) {
 }  // namespace
 
 ReadResult<PortalPoly> PortalPoly::unpack(ByteReader& reader) {
-    utils::FieldReader record(reader, "PortalPoly");
-    const std::uint16_t portal_index = QM_TRY(record.u16("portal_index"));
-    const std::uint16_t poly_id = QM_TRY(record.u16("poly_id"));
-    return PortalPoly{portal_index, poly_id};
+    return utils::read_fields<PortalPoly>(reader, "PortalPoly");
 }
 
 std::uint32_t InternalNode::tag() const noexcept {

@@ -1,8 +1,9 @@
 #include <quillmere/common/try.hpp>
-#include <quillmere/dat/utils/primitives.hpp>
 #include <quillmere/dat/utils/text_encoding.hpp>
 
 #include <limits>
+
+#include "primitives.hpp"
 
 namespace quillmere_dat::utils {
 

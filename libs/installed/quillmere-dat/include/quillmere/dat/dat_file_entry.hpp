@@ -1,9 +1,12 @@
 #pragma once
 
+#include <quillmere/dat/describe/fields.hpp>
+#include <quillmere/dat/describe/same_value.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <cstdint>
+#include <tuple>
 
 namespace quillmere_dat {
 
@@ -20,12 +23,20 @@ struct DatFileEntry {
     std::uint32_t timestamp = 0;
     std::uint32_t version = 0;
 
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::file_id;
+        return std::tuple(field("bit_flags", &DatFileEntry::bit_flags), file_id("id", &DatFileEntry::id),
+                          field("offset", &DatFileEntry::offset), field("size", &DatFileEntry::size),
+                          field("timestamp", &DatFileEntry::timestamp), field("version", &DatFileEntry::version));
+    }
+
     [[nodiscard]] bool is_compressed() const noexcept { return (bit_flags & compressed_flag) != 0; }
 
     static utils::ReadResult<DatFileEntry> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const DatFileEntry&, const DatFileEntry&) = default;
+    friend bool operator==(const DatFileEntry& a, const DatFileEntry& b) { return describe::same_fields(a, b); }
 };
 
 }  // namespace quillmere_dat

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <quillmere/dat/describe/fields.hpp>
+#include <quillmere/dat/describe/same_value.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <array>
 #include <cstdint>
+#include <tuple>
 
 namespace quillmere_dat {
 
@@ -34,10 +37,25 @@ struct DatHeader {
     std::array<std::uint8_t, 16> version_string{};  // raw bytes, not text
     std::uint32_t version_minor = 0;
 
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::opaque_bytes;
+        return std::tuple(
+            field("magic", &DatHeader::magic), field("block_size", &DatHeader::block_size),
+            field("file_size", &DatHeader::file_size), field("dataset", &DatHeader::dataset),
+            field("subset", &DatHeader::subset), field("free_head", &DatHeader::free_head),
+            field("free_tail", &DatHeader::free_tail), field("free_count", &DatHeader::free_count),
+            field("root_offset", &DatHeader::root_offset), field("new_lru", &DatHeader::new_lru),
+            field("old_lru", &DatHeader::old_lru), field("use_lru", &DatHeader::use_lru),
+            field("master_map_id", &DatHeader::master_map_id), field("engine_version", &DatHeader::engine_version),
+            field("game_version", &DatHeader::game_version), opaque_bytes("version_string", &DatHeader::version_string),
+            field("version_minor", &DatHeader::version_minor));
+    }
+
     static utils::ReadResult<DatHeader> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const DatHeader&, const DatHeader&) = default;
+    friend bool operator==(const DatHeader& a, const DatHeader& b) { return describe::same_fields(a, b); }
 };
 
 }  // namespace quillmere_dat

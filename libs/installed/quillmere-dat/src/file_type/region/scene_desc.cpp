@@ -1,7 +1,7 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_type/region.hpp>
-#include <quillmere/dat/utils/primitives.hpp>
 
+#include "../../utils/primitives.hpp"
 #include "words.hpp"
 
 namespace quillmere_dat::file_type::region {

@@ -1,7 +1,7 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_type/region.hpp>
-#include <quillmere/dat/utils/primitives.hpp>
 
+#include "../../utils/primitives.hpp"
 #include "../aligned_text.hpp"
 #include "words.hpp"
 

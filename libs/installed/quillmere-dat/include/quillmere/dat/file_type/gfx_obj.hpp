@@ -1,6 +1,9 @@
 #pragma once
 
 #include <quillmere/common/math.hpp>
+#include <quillmere/dat/describe/fields.hpp>
+#include <quillmere/dat/describe/math_fields.hpp>
+#include <quillmere/dat/describe/same_value.hpp>
 #include <quillmere/dat/graphics/polygon.hpp>
 #include <quillmere/dat/graphics/vertex_array.hpp>
 #include <quillmere/dat/physics/bsp.hpp>
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace quillmere_dat::file_type::gfx_obj {
@@ -35,6 +39,17 @@ struct GfxObj {
     std::optional<physics::BspNode> drawing_bsp;
     std::optional<std::uint32_t> degrade_id;
 
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::file_id;
+        return std::tuple(file_id("id", &GfxObj::id), field("flags", &GfxObj::flags),
+                          file_id("surfaces", &GfxObj::surfaces), field("vertex_array", &GfxObj::vertex_array),
+                          field("physics_polygons", &GfxObj::physics_polygons),
+                          field("physics_bsp", &GfxObj::physics_bsp), field("sort_center", &GfxObj::sort_center),
+                          field("polygons", &GfxObj::polygons), field("drawing_bsp", &GfxObj::drawing_bsp),
+                          file_id("degrade_id", &GfxObj::degrade_id));
+    }
+
     // Hand-written: adds no frames of its own. Bytes after the last field
     // present are not examined.
     static utils::ReadResult<GfxObj> unpack(utils::ByteReader& reader);
@@ -44,7 +59,7 @@ struct GfxObj {
     // a degrade id) stops the program.
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const GfxObj&, const GfxObj&) = default;
+    friend bool operator==(const GfxObj& a, const GfxObj& b) { return describe::same_fields(a, b); }
 };
 
 }  // namespace quillmere_dat::file_type::gfx_obj

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <quillmere/dat/describe/fields.hpp>
+#include <quillmere/dat/describe/same_value.hpp>
 #include <quillmere/dat/graphics/frame.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <cstdint>
+#include <tuple>
 
 namespace quillmere_dat::file_type::object_desc {
 
@@ -25,6 +28,18 @@ struct ObjectDesc {
     std::uint32_t param_b = 0;
     std::uint32_t skip_marker = 0;  // nonzero: never placed
 
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::file_id;
+        return std::tuple(file_id("obj_id", &ObjectDesc::obj_id), field("frame", &ObjectDesc::frame),
+                          field("frequency", &ObjectDesc::frequency), field("displace_x", &ObjectDesc::displace_x),
+                          field("displace_y", &ObjectDesc::displace_y), field("min_scale", &ObjectDesc::min_scale),
+                          field("max_scale", &ObjectDesc::max_scale), field("max_rotation", &ObjectDesc::max_rotation),
+                          field("min_slope", &ObjectDesc::min_slope), field("max_slope", &ObjectDesc::max_slope),
+                          field("param_a", &ObjectDesc::param_a), field("param_b", &ObjectDesc::param_b),
+                          field("skip_marker", &ObjectDesc::skip_marker));
+    }
+
     static constexpr std::uint64_t wire_size = 76;
 
     // Hand-written: adds no frames; a failure inside `frame` carries the
@@ -32,7 +47,7 @@ struct ObjectDesc {
     static utils::ReadResult<ObjectDesc> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const ObjectDesc&, const ObjectDesc&) = default;
+    friend bool operator==(const ObjectDesc& a, const ObjectDesc& b) { return describe::same_fields(a, b); }
 };
 
 }  // namespace quillmere_dat::file_type::object_desc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <quillmere/dat/describe/fields.hpp>
+#include <quillmere/dat/describe/same_value.hpp>
 #include <quillmere/dat/file_type/game_time.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The region file (portal file 0x13000000): the height table, the terrain
@@ -22,18 +25,33 @@ namespace quillmere_dat::file_type::region {
 
 struct SkyItem {
     std::array<std::uint32_t, 9> values{};
-    friend bool operator==(const SkyItem&, const SkyItem&) = default;
+
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("values", &SkyItem::values));
+    }
+    friend bool operator==(const SkyItem& a, const SkyItem& b) { return describe::same_fields(a, b); }
 };
 
 struct SkyTimeItem {
     std::array<std::uint32_t, 6> values{};
-    friend bool operator==(const SkyTimeItem&, const SkyTimeItem&) = default;
+
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("values", &SkyTimeItem::values));
+    }
+    friend bool operator==(const SkyTimeItem& a, const SkyTimeItem& b) { return describe::same_fields(a, b); }
 };
 
 struct SkyTimeOfDay {
     std::array<std::uint32_t, 11> values{};
     std::vector<SkyTimeItem> time_items;
-    friend bool operator==(const SkyTimeOfDay&, const SkyTimeOfDay&) = default;
+
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("values", &SkyTimeOfDay::values), field("time_items", &SkyTimeOfDay::time_items));
+    }
+    friend bool operator==(const SkyTimeOfDay& a, const SkyTimeOfDay& b) { return describe::same_fields(a, b); }
 };
 
 struct DayGroup {
@@ -41,7 +59,13 @@ struct DayGroup {
     std::string name;
     std::vector<SkyItem> sky_items;
     std::vector<SkyTimeOfDay> sky_times;
-    friend bool operator==(const DayGroup&, const DayGroup&) = default;
+
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("group_word", &DayGroup::group_word), field("name", &DayGroup::name),
+                          field("sky_items", &DayGroup::sky_items), field("sky_times", &DayGroup::sky_times));
+    }
+    friend bool operator==(const DayGroup& a, const DayGroup& b) { return describe::same_fields(a, b); }
 };
 
 struct SkyDesc {
@@ -49,32 +73,53 @@ struct SkyDesc {
     double value_b = 0.0;
     std::vector<DayGroup> day_groups;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("value_a", &SkyDesc::value_a), field("value_b", &SkyDesc::value_b),
+                          field("day_groups", &SkyDesc::day_groups));
+    }
+
     static utils::ReadResult<SkyDesc> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const SkyDesc&, const SkyDesc&) = default;
+    friend bool operator==(const SkyDesc& a, const SkyDesc& b) { return describe::same_fields(a, b); }
 };
 
 // ---- Sound -------------------------------------------------------------
 
 struct AmbientEntry {
     std::array<std::uint32_t, 5> values{};
-    friend bool operator==(const AmbientEntry&, const AmbientEntry&) = default;
+
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("values", &AmbientEntry::values));
+    }
+    friend bool operator==(const AmbientEntry& a, const AmbientEntry& b) { return describe::same_fields(a, b); }
 };
 
 struct AmbientSTBDesc {
     std::uint32_t stb_word = 0;
     std::vector<AmbientEntry> entries;
-    friend bool operator==(const AmbientSTBDesc&, const AmbientSTBDesc&) = default;
+
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("stb_word", &AmbientSTBDesc::stb_word), field("entries", &AmbientSTBDesc::entries));
+    }
+    friend bool operator==(const AmbientSTBDesc& a, const AmbientSTBDesc& b) { return describe::same_fields(a, b); }
 };
 
 struct SoundDesc {
     std::vector<AmbientSTBDesc> stb_descs;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("stb_descs", &SoundDesc::stb_descs));
+    }
+
     static utils::ReadResult<SoundDesc> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const SoundDesc&, const SoundDesc&) = default;
+    friend bool operator==(const SoundDesc& a, const SoundDesc& b) { return describe::same_fields(a, b); }
 };
 
 // ---- Scene types -------------------------------------------------------
@@ -82,16 +127,27 @@ struct SoundDesc {
 struct SceneType {
     std::uint32_t type_word = 0;
     std::vector<std::uint32_t> scenes;  // file ids of Scene records
-    friend bool operator==(const SceneType&, const SceneType&) = default;
+
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::file_id;
+        return std::tuple(field("type_word", &SceneType::type_word), file_id("scenes", &SceneType::scenes));
+    }
+    friend bool operator==(const SceneType& a, const SceneType& b) { return describe::same_fields(a, b); }
 };
 
 struct SceneDesc {
     std::vector<SceneType> scene_types;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("scene_types", &SceneDesc::scene_types));
+    }
+
     static utils::ReadResult<SceneDesc> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const SceneDesc&, const SceneDesc&) = default;
+    friend bool operator==(const SceneDesc& a, const SceneDesc& b) { return describe::same_fields(a, b); }
 };
 
 // ---- Terrain types -----------------------------------------------------
@@ -100,19 +156,35 @@ struct TerrainType {
     std::string name;
     std::uint32_t type_word = 0;
     std::vector<std::uint32_t> scene_types;  // indices into SceneDesc::scene_types
-    friend bool operator==(const TerrainType&, const TerrainType&) = default;
+
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("name", &TerrainType::name), field("type_word", &TerrainType::type_word),
+                          field("scene_types", &TerrainType::scene_types));
+    }
+    friend bool operator==(const TerrainType& a, const TerrainType& b) { return describe::same_fields(a, b); }
 };
 
 struct PairEntry {
     std::uint32_t first = 0;
     std::uint32_t second = 0;
-    friend bool operator==(const PairEntry&, const PairEntry&) = default;
+
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("first", &PairEntry::first), field("second", &PairEntry::second));
+    }
+    friend bool operator==(const PairEntry& a, const PairEntry& b) { return describe::same_fields(a, b); }
 };
 
 struct KeyedEntry {
     std::uint32_t key = 0;
     std::array<std::uint32_t, 10> values{};
-    friend bool operator==(const KeyedEntry&, const KeyedEntry&) = default;
+
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("key", &KeyedEntry::key), field("values", &KeyedEntry::values));
+    }
+    friend bool operator==(const KeyedEntry& a, const KeyedEntry& b) { return describe::same_fields(a, b); }
 };
 
 struct TerrainDesc {
@@ -124,19 +196,33 @@ struct TerrainDesc {
     std::vector<PairEntry> pair_list_c;
     std::vector<KeyedEntry> entry_list;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("terrain_types", &TerrainDesc::terrain_types), field("extra_a", &TerrainDesc::extra_a),
+                          field("extra_b", &TerrainDesc::extra_b), field("pair_list_a", &TerrainDesc::pair_list_a),
+                          field("pair_list_b", &TerrainDesc::pair_list_b),
+                          field("pair_list_c", &TerrainDesc::pair_list_c),
+                          field("entry_list", &TerrainDesc::entry_list));
+    }
+
     static utils::ReadResult<TerrainDesc> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const TerrainDesc&, const TerrainDesc&) = default;
+    friend bool operator==(const TerrainDesc& a, const TerrainDesc& b) { return describe::same_fields(a, b); }
 };
 
 struct RegionMisc {
     std::array<std::uint32_t, 6> values{};
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("values", &RegionMisc::values));
+    }
+
     static utils::ReadResult<RegionMisc> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const RegionMisc&, const RegionMisc&) = default;
+    friend bool operator==(const RegionMisc& a, const RegionMisc& b) { return describe::same_fields(a, b); }
 };
 
 // ---- The region --------------------------------------------------------
@@ -162,6 +248,18 @@ struct Region {
     TerrainDesc terrain_desc;
     std::optional<RegionMisc> region_misc;
 
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::file_id;
+        return std::tuple(file_id("id", &Region::id), field("header_a", &Region::header_a),
+                          field("header_b", &Region::header_b), field("name", &Region::name),
+                          field("land_params", &Region::land_params), field("land_heights", &Region::land_heights),
+                          field("game_time", &Region::game_time), field("part_flags", &Region::part_flags),
+                          field("sky_desc", &Region::sky_desc), field("sound_desc", &Region::sound_desc),
+                          field("scene_desc", &Region::scene_desc), field("terrain_desc", &Region::terrain_desc),
+                          field("region_misc", &Region::region_misc));
+    }
+
     // Decodes the whole region from the first byte of the file's data.
     // Optional parts are read in file order: sky (0x10), sound (0x1), scene
     // (0x2), then the terrain descriptor, then misc (0x200).
@@ -172,7 +270,7 @@ struct Region {
     // but absent part is written empty, an unannounced one is left out.
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const Region&, const Region&) = default;
+    friend bool operator==(const Region& a, const Region& b) { return describe::same_fields(a, b); }
 };
 
 }  // namespace quillmere_dat::file_type::region

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <quillmere/dat/describe/fields.hpp>
+#include <quillmere/dat/describe/same_value.hpp>
 #include <quillmere/dat/file_type/object_desc.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace quillmere_dat::file_type::scene {
@@ -16,10 +19,16 @@ struct Scene {
     std::uint32_t id = 0;
     std::vector<object_desc::ObjectDesc> objects;
 
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::file_id;
+        return std::tuple(file_id("id", &Scene::id), field("objects", &Scene::objects));
+    }
+
     static utils::ReadResult<Scene> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const Scene&, const Scene&) = default;
+    friend bool operator==(const Scene& a, const Scene& b) { return describe::same_fields(a, b); }
 };
 
 }  // namespace quillmere_dat::file_type::scene

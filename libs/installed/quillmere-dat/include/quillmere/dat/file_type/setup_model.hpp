@@ -1,6 +1,9 @@
 #pragma once
 
 #include <quillmere/common/math.hpp>
+#include <quillmere/dat/describe/fields.hpp>
+#include <quillmere/dat/describe/math_fields.hpp>
+#include <quillmere/dat/describe/same_value.hpp>
 #include <quillmere/dat/graphics/frame.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
@@ -8,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace quillmere_dat::file_type::setup_model {
@@ -18,10 +22,16 @@ struct CylSphere {
     float radius = 0.0F;
     float height = 0.0F;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("origin", &CylSphere::origin), field("radius", &CylSphere::radius),
+                          field("height", &CylSphere::height));
+    }
+
     static utils::ReadResult<CylSphere> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const CylSphere&, const CylSphere&) = default;
+    friend bool operator==(const CylSphere& a, const CylSphere& b) { return describe::same_fields(a, b); }
 };
 
 // A light attached to the model: 44 bytes, read field by field.
@@ -32,10 +42,17 @@ struct LightInfo {
     float falloff = 0.0F;
     float cone_angle = 0.0F;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("viewer_space_location", &LightInfo::viewer_space_location),
+                          field("color", &LightInfo::color), field("intensity", &LightInfo::intensity),
+                          field("falloff", &LightInfo::falloff), field("cone_angle", &LightInfo::cone_angle));
+    }
+
     static utils::ReadResult<LightInfo> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const LightInfo&, const LightInfo&) = default;
+    friend bool operator==(const LightInfo& a, const LightInfo& b) { return describe::same_fields(a, b); }
 };
 
 // A named spot on one part: 32 bytes, read field by field.
@@ -43,10 +60,15 @@ struct LocationType {
     std::uint32_t part_id = 0;
     graphics::Frame frame;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("part_id", &LocationType::part_id), field("frame", &LocationType::frame));
+    }
+
     static utils::ReadResult<LocationType> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const LocationType&, const LocationType&) = default;
+    friend bool operator==(const LocationType& a, const LocationType& b) { return describe::same_fields(a, b); }
 };
 
 // An event hook of a placement, kept as raw bytes. The payload length is
@@ -62,6 +84,14 @@ struct AnimationHook {
     std::uint32_t hook_param = 0;
     std::vector<std::uint8_t> payload;
 
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::opaque_bytes;
+        return std::tuple(field("hook_type", &AnimationHook::hook_type),
+                          field("hook_param", &AnimationHook::hook_param),
+                          opaque_bytes("payload", &AnimationHook::payload));
+    }
+
     // Fails with "Unsupported AnimationHook type: 0x{type:08X}" just after
     // `hook_param` when the type is unknown.
     static utils::ReadResult<AnimationHook> unpack(utils::ByteReader& reader);
@@ -69,7 +99,7 @@ struct AnimationHook {
     // type (and for type 5, its 16-bit value) gives stops the program.
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const AnimationHook&, const AnimationHook&) = default;
+    friend bool operator==(const AnimationHook& a, const AnimationHook& b) { return describe::same_fields(a, b); }
 };
 
 // The frames of every part in one placement, and its hooks. It carries no
@@ -78,12 +108,17 @@ struct PlacementType {
     std::vector<graphics::Frame> frames;  // one per part
     std::vector<AnimationHook> hooks;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("frames", &PlacementType::frames), field("hooks", &PlacementType::hooks));
+    }
+
     static utils::ReadResult<PlacementType> read(utils::ByteReader& reader, std::uint32_t part_count);
     // Writes the frames without a count; SetupModel::pack checks that there
     // is one per part.
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const PlacementType&, const PlacementType&) = default;
+    friend bool operator==(const PlacementType& a, const PlacementType& b) { return describe::same_fields(a, b); }
 };
 
 // A multi-part model (a portal file whose id starts with 0x02): one graphics
@@ -119,6 +154,24 @@ struct SetupModel {
     std::optional<std::uint32_t> linked_id_d;
     std::optional<std::uint32_t> linked_id_e;
 
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::file_id;
+        return std::tuple(
+            file_id("id", &SetupModel::id), field("flags", &SetupModel::flags),
+            field("num_parts", &SetupModel::num_parts), file_id("parts", &SetupModel::parts),
+            field("parent_indices", &SetupModel::parent_indices), field("default_scales", &SetupModel::default_scales),
+            field("locations_a", &SetupModel::locations_a), field("locations_b", &SetupModel::locations_b),
+            field("placements", &SetupModel::placements), field("cyl_spheres", &SetupModel::cyl_spheres),
+            field("spheres", &SetupModel::spheres), field("scalar_a", &SetupModel::scalar_a),
+            field("scalar_b", &SetupModel::scalar_b), field("scalar_c", &SetupModel::scalar_c),
+            field("scalar_d", &SetupModel::scalar_d), field("sphere_a", &SetupModel::sphere_a),
+            field("sphere_b", &SetupModel::sphere_b), field("lights", &SetupModel::lights),
+            file_id("linked_id_a", &SetupModel::linked_id_a), file_id("linked_id_b", &SetupModel::linked_id_b),
+            file_id("linked_id_c", &SetupModel::linked_id_c), file_id("linked_id_d", &SetupModel::linked_id_d),
+            file_id("linked_id_e", &SetupModel::linked_id_e));
+    }
+
     // Hand-written: adds no frames of its own. A negative placement count
     // fails with "SetupModel 0x{id:08X} declared negative placement count
     // {count}" just after the count word. Bytes after `linked_id_e` are not
@@ -131,7 +184,7 @@ struct SetupModel {
     // this would read back as another, and stops the program.
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const SetupModel&, const SetupModel&) = default;
+    friend bool operator==(const SetupModel& a, const SetupModel& b) { return describe::same_fields(a, b); }
 };
 
 }  // namespace quillmere_dat::file_type::setup_model

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <quillmere/dat/describe/fields.hpp>
+#include <quillmere/dat/describe/same_value.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace quillmere_dat::graphics {
@@ -27,6 +30,15 @@ struct Polygon {
     std::vector<std::uint8_t> pos_uv_indices;  // unless flags & 0x04 (and n > 0)
     std::vector<std::uint8_t> neg_uv_indices;  // side_mode 2, unless flags & 0x08 (and n > 0)
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("num_vertices", &Polygon::num_vertices), field("flags", &Polygon::flags),
+                          field("side_mode", &Polygon::side_mode), field("pos_surface", &Polygon::pos_surface),
+                          field("neg_surface", &Polygon::neg_surface), field("vertex_ids", &Polygon::vertex_ids),
+                          field("pos_uv_indices", &Polygon::pos_uv_indices),
+                          field("neg_uv_indices", &Polygon::neg_uv_indices));
+    }
+
     // Whether each texture index list is on the wire, given the vertex ids.
     [[nodiscard]] bool has_pos_uvs() const noexcept;
     [[nodiscard]] bool has_neg_uvs() const noexcept;
@@ -38,7 +50,7 @@ struct Polygon {
     // the wire and empty where it is not.
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const Polygon&, const Polygon&) = default;
+    friend bool operator==(const Polygon& a, const Polygon& b) { return describe::same_fields(a, b); }
 };
 
 }  // namespace quillmere_dat::graphics

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <quillmere/common/math.hpp>
+#include <quillmere/dat/describe/fields.hpp>
+#include <quillmere/dat/describe/math_fields.hpp>
+#include <quillmere/dat/describe/same_value.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace quillmere_dat::graphics {
@@ -15,10 +19,15 @@ struct Vec2Duv {
     float u = 0.0F;
     float v = 0.0F;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("u", &Vec2Duv::u), field("v", &Vec2Duv::v));
+    }
+
     static utils::ReadResult<Vec2Duv> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const Vec2Duv&, const Vec2Duv&) = default;
+    friend bool operator==(const Vec2Duv& a, const Vec2Duv& b) { return describe::same_fields(a, b); }
 };
 
 // One vertex of a mesh: 26 + 8 n bytes (n texture pairs), read field by field.
@@ -28,10 +37,16 @@ struct SWVertex {
     quillmere_common::math::Vector3 normal;
     std::vector<Vec2Duv> uvs;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("num_uvs", &SWVertex::num_uvs), field("origin", &SWVertex::origin),
+                          field("normal", &SWVertex::normal), field("uvs", &SWVertex::uvs));
+    }
+
     static utils::ReadResult<SWVertex> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const SWVertex&, const SWVertex&) = default;
+    friend bool operator==(const SWVertex& a, const SWVertex& b) { return describe::same_fields(a, b); }
 };
 
 // The vertices of a graphics object, keyed by the id each is stored under.
@@ -43,13 +58,18 @@ struct CVertexArray {
     std::uint32_t vertex_type = 0;
     std::map<std::uint16_t, SWVertex> vertices;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("vertex_type", &CVertexArray::vertex_type), field("vertices", &CVertexArray::vertices));
+    }
+
     static utils::ReadResult<CVertexArray> unpack(utils::ByteReader& reader);
     // Writes the count and entries, in id order, for `vertex_type` 1, and a
     // count of 0 for any other type. An array of another type that holds
     // vertices would lose them, and stops the program.
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const CVertexArray&, const CVertexArray&) = default;
+    friend bool operator==(const CVertexArray& a, const CVertexArray& b) { return describe::same_fields(a, b); }
 };
 
 }  // namespace quillmere_dat::graphics

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <quillmere/dat/describe/fields.hpp>
+#include <quillmere/dat/describe/same_value.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <array>
 #include <cstdint>
+#include <tuple>
 
 namespace quillmere_dat::landblock {
 
@@ -28,12 +31,19 @@ struct CellLandblock {
     std::array<std::uint16_t, vertex_count> terrain{};
     std::array<std::uint8_t, vertex_count> height{};
 
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::file_id;
+        return std::tuple(file_id("id", &CellLandblock::id), field("has_objects", &CellLandblock::has_objects),
+                          field("terrain", &CellLandblock::terrain), field("height", &CellLandblock::height));
+    }
+
     // Field by field: a failure names 'id', 'has_objects', 'terrain' or
     // 'height' in CellLandblock.
     static utils::ReadResult<CellLandblock> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const CellLandblock&, const CellLandblock&) = default;
+    friend bool operator==(const CellLandblock& a, const CellLandblock& b) { return describe::same_fields(a, b); }
 };
 
 }  // namespace quillmere_dat::landblock

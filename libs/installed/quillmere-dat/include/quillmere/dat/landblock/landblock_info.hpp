@@ -1,5 +1,7 @@
 #pragma once
 
+#include <quillmere/dat/describe/fields.hpp>
+#include <quillmere/dat/describe/same_value.hpp>
 #include <quillmere/dat/graphics/frame.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 // What is built on a landblock (cell file (lb << 16) | 0xFFFE): static
@@ -28,10 +31,16 @@ struct Stab {
     std::uint32_t id = 0;
     Frame frame;
 
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::file_id;
+        return std::tuple(file_id("id", &Stab::id), field("frame", &Stab::frame));
+    }
+
     static utils::ReadResult<Stab> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const Stab&, const Stab&) = default;
+    friend bool operator==(const Stab& a, const Stab& b) { return describe::same_fields(a, b); }
 };
 
 // A building's portal: 8 bytes, a u16 count and that many u16, then 2 bytes
@@ -44,11 +53,18 @@ struct PortalInternal {
     std::uint16_t other_portal_id = 0;
     std::vector<std::uint16_t> stab_list;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(
+            field("flags", &PortalInternal::flags), field("other_cell_id", &PortalInternal::other_cell_id),
+            field("other_portal_id", &PortalInternal::other_portal_id), field("stab_list", &PortalInternal::stab_list));
+    }
+
     static utils::ReadResult<PortalInternal> unpack(utils::ByteReader& reader);
     // The padding is written as zeros. At most 0xFFFF stabs.
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const PortalInternal&, const PortalInternal&) = default;
+    friend bool operator==(const PortalInternal& a, const PortalInternal& b) { return describe::same_fields(a, b); }
 };
 
 struct BuildInfo {
@@ -57,10 +73,17 @@ struct BuildInfo {
     std::uint32_t num_leaves = 0;
     std::vector<PortalInternal> portals;
 
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::file_id;
+        return std::tuple(file_id("model_id", &BuildInfo::model_id), field("frame", &BuildInfo::frame),
+                          field("num_leaves", &BuildInfo::num_leaves), field("portals", &BuildInfo::portals));
+    }
+
     static utils::ReadResult<BuildInfo> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const BuildInfo&, const BuildInfo&) = default;
+    friend bool operator==(const BuildInfo& a, const BuildInfo& b) { return describe::same_fields(a, b); }
 };
 
 // A u16 count, a u16 bucket size (which must be there but is not kept), then
@@ -68,11 +91,16 @@ struct BuildInfo {
 struct RestrictionTable {
     std::map<std::uint32_t, std::uint32_t> tables;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("tables", &RestrictionTable::tables));
+    }
+
     static utils::ReadResult<RestrictionTable> unpack(utils::ByteReader& reader);
     // The bucket size is written as 0. At most 0xFFFF entries.
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const RestrictionTable&, const RestrictionTable&) = default;
+    friend bool operator==(const RestrictionTable& a, const RestrictionTable& b) { return describe::same_fields(a, b); }
 };
 
 // Bit of `pack_mask` announcing the restriction table.
@@ -86,6 +114,15 @@ struct LandblockInfo {
     std::vector<BuildInfo> buildings;
     std::optional<RestrictionTable> restriction_tables;
 
+    static constexpr auto fields() {
+        using describe::field;
+        using describe::file_id;
+        return std::tuple(file_id("id", &LandblockInfo::id), field("num_cells", &LandblockInfo::num_cells),
+                          field("objects", &LandblockInfo::objects), field("pack_mask", &LandblockInfo::pack_mask),
+                          field("buildings", &LandblockInfo::buildings),
+                          field("restriction_tables", &LandblockInfo::restriction_tables));
+    }
+
     // Decodes the whole record from the first byte of the file's data; bytes
     // after the last field are ignored.
     static utils::ReadResult<LandblockInfo> unpack(utils::ByteReader& reader);
@@ -94,7 +131,7 @@ struct LandblockInfo {
     // builds; otherwise the bit decides (an empty table, or none).
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const LandblockInfo&, const LandblockInfo&) = default;
+    friend bool operator==(const LandblockInfo& a, const LandblockInfo& b) { return describe::same_fields(a, b); }
 };
 
 }  // namespace quillmere_dat::landblock

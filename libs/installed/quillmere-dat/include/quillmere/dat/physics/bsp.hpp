@@ -1,6 +1,9 @@
 #pragma once
 
 #include <quillmere/common/math.hpp>
+#include <quillmere/dat/describe/fields.hpp>
+#include <quillmere/dat/describe/math_fields.hpp>
+#include <quillmere/dat/describe/same_value.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 
@@ -9,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -45,10 +49,15 @@ struct PortalPoly {
     std::uint16_t portal_index = 0;
     std::uint16_t poly_id = 0;
 
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("portal_index", &PortalPoly::portal_index), field("poly_id", &PortalPoly::poly_id));
+    }
+
     static utils::ReadResult<PortalPoly> unpack(utils::ByteReader& reader);
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const PortalPoly&, const PortalPoly&) = default;
+    friend bool operator==(const PortalPoly& a, const PortalPoly& b) { return describe::same_fields(a, b); }
 };
 
 // Only `leaf_index` is stored in drawing and structural trees; physics trees
@@ -59,7 +68,13 @@ struct BspLeaf {
     std::optional<quillmere_common::math::Sphere> sphere;
     std::vector<std::uint16_t> poly_ids;
 
-    friend bool operator==(const BspLeaf&, const BspLeaf&) = default;
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("leaf_index", &BspLeaf::leaf_index), field("solid", &BspLeaf::solid),
+                          field("sphere", &BspLeaf::sphere), field("poly_ids", &BspLeaf::poly_ids));
+    }
+
+    friend bool operator==(const BspLeaf& a, const BspLeaf& b) { return describe::same_fields(a, b); }
 };
 
 // A split by `plane`. The tag decides which children follow on the wire:
@@ -74,6 +89,13 @@ struct InternalNode {
     std::unique_ptr<BspNode> neg_child;
     std::optional<quillmere_common::math::Sphere> sphere;  // drawing and physics trees
     std::vector<std::uint16_t> poly_ids;                   // drawing trees
+
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("node_type", &InternalNode::node_type), field("plane", &InternalNode::plane),
+                          field("pos_child", &InternalNode::pos_child), field("neg_child", &InternalNode::neg_child),
+                          field("sphere", &InternalNode::sphere), field("poly_ids", &InternalNode::poly_ids));
+    }
 
     [[nodiscard]] std::uint32_t tag() const noexcept;
     [[nodiscard]] static std::array<char, 4> node_type_of(std::uint32_t tag) noexcept;
@@ -91,6 +113,13 @@ struct BspPortal {
     std::optional<quillmere_common::math::Sphere> sphere;  // drawing trees
     std::vector<std::uint16_t> poly_ids;                   // drawing trees
     std::vector<PortalPoly> portals;                       // drawing trees
+
+    static constexpr auto fields() {
+        using describe::field;
+        return std::tuple(field("plane", &BspPortal::plane), field("pos_child", &BspPortal::pos_child),
+                          field("neg_child", &BspPortal::neg_child), field("sphere", &BspPortal::sphere),
+                          field("poly_ids", &BspPortal::poly_ids), field("portals", &BspPortal::portals));
+    }
 
     // The cursor stands just after a PORT tag. The portal is taken to be the
     // root of its tree for the depth bound.

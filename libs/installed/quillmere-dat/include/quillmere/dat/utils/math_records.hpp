@@ -1,6 +1,7 @@
 #pragma once
 
 #include <quillmere/common/math.hpp>
+#include <quillmere/dat/describe/math_fields.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 

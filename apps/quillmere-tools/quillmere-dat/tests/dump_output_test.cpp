@@ -1,0 +1,138 @@
+// What dump prints, pinned: every record of the demo world, and every record
+// of the awkward world, printed in-process and digested by kind. The digests
+// were taken from the tool's output before its JSON was derived from the
+// records' field descriptions; any change to a member's name, order, nesting
+// or number text changes them.
+
+#include "awkward_world.hpp"
+#include "dump_command.hpp"
+
+#include <quillmere/dat/dat_database.hpp>
+#include <quillmere/dat/file_ids.hpp>
+#include <quillmere/test_support/files.hpp>
+#include <quillmere/test_support/test_world.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace file_ids = quillmere_dat::file_ids;
+using quillmere_dat_tool::RecordKind;
+
+// dump's standard output for one record, or "failed" for a record that does
+// not decode (the decoder's report is checked by the round-trip tests).
+std::string printed(const fs::path& path, std::uint32_t id, RecordKind kind) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&data, &size);
+    EXPECT_NE(out, nullptr);
+    if (out == nullptr) return {};
+    const auto result = quillmere_dat_tool::print_record(path, id, kind, out);
+    std::fclose(out);
+    std::string text(data, size);
+    std::free(data);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+    return result ? text : "failed\n";
+}
+
+struct Printed {
+    int records = 0;
+    std::string text;  // each record's id line and output, in id order
+};
+
+void add(std::map<std::string, Printed>& by_kind, const char* kind, const fs::path& path, std::uint32_t id,
+         RecordKind as) {
+    Printed& printed_kind = by_kind[kind];
+    ++printed_kind.records;
+    printed_kind.text += std::to_string(id) + "\n" + printed(path, id, as);
+}
+
+struct Pinned {
+    std::string kind;
+    int records;
+    std::string sha256;
+};
+
+void expect_pinned(const std::map<std::string, Printed>& by_kind, const std::vector<Pinned>& pinned) {
+    EXPECT_EQ(by_kind.size(), pinned.size());
+    for (const Pinned& expected : pinned) {
+        const auto found = by_kind.find(expected.kind);
+        ASSERT_NE(found, by_kind.end()) << expected.kind;
+        EXPECT_EQ(found->second.records, expected.records) << expected.kind;
+        EXPECT_EQ(quillmere_test_support::sha256_hex(found->second.text), expected.sha256) << expected.kind;
+    }
+}
+
+}  // namespace
+
+// Every file of both archives, as the kind the demo world made it: portal
+// files other than the region and the models are scenes (listed by the
+// region or not, one of them cut short), cell files are terrain and objects.
+TEST(DumpOutput, EveryRecordOfTheDemoWorldPrintsAsPinned) {
+    const auto& world = test_world::demo();
+    const auto portal = quillmere_dat::DatDatabase::open(world.portal);
+    const auto cell = quillmere_dat::DatDatabase::open(world.cell);
+    ASSERT_TRUE(portal.has_value() && cell.has_value());
+
+    std::map<std::string, Printed> by_kind;
+    for (const auto& entry : portal->entries()) {
+        const std::uint32_t id = entry.id;
+        if (id == file_ids::region) {
+            add(by_kind, "region", world.portal, id, RecordKind::region);
+        } else if (file_ids::model_kind(id) == file_ids::graphics_object_kind) {
+            add(by_kind, "gfxobj", world.portal, id, RecordKind::gfxobj);
+        } else if (file_ids::model_kind(id) == file_ids::setup_model_kind) {
+            add(by_kind, "setup", world.portal, id, RecordKind::setup);
+        } else {
+            add(by_kind, "scene", world.portal, id, RecordKind::scene);
+        }
+    }
+    for (const auto& entry : cell->entries()) {
+        if (file_ids::is_landblock_terrain(entry.id)) {
+            add(by_kind, "terrain", world.cell, entry.id, RecordKind::terrain);
+        } else {
+            add(by_kind, "objects", world.cell, entry.id, RecordKind::objects);
+        }
+    }
+    expect_pinned(by_kind, {
+                               {"region", 1, "01a8ac0c4a1590334858573a3de27597a9b4e80ab37e15aa1711aa59b84f4cdd"},
+                               {"gfxobj", 53, "07387436560453df691274fa986797214187ff4c80f57680798fc87a9c6fb5c4"},
+                               {"setup", 22, "e53e1eed2e99d55462f0d681cbdf321417438688fa1547587a6620f982bba56a"},
+                               {"scene", 65, "c90689929272487c169e1374c1a3a32eda6467874bd426bed13837f20c1a93d4"},
+                               {"terrain", 224, "5604afa64227b3225e057ce8a7dccabc30eaf4478c83e2484a8c878347cc3803"},
+                               {"objects", 188, "740a728d0df5a7b46e0c228a8c6c2d5463e7283aeb9a849296bed1dac8de4405"},
+                           });
+}
+
+// NaN payloads, infinities, negative zero and subnormals in every kind of
+// float field, a tree tag that is not text and a tree as deep as the reader
+// takes.
+TEST(DumpOutput, EveryRecordOfTheAwkwardWorldPrintsAsPinned) {
+    const auto& world = dump_test::awkward_world();
+    std::map<std::string, Printed> by_kind;
+    add(by_kind, "region", world.portal, file_ids::region, RecordKind::region);
+    add(by_kind, "scene", world.portal, dump_test::listed_scene, RecordKind::scene);
+    add(by_kind, "scene", world.portal, dump_test::unlisted_scene, RecordKind::scene);
+    add(by_kind, "gfxobj", world.portal, dump_test::model_id, RecordKind::gfxobj);
+    add(by_kind, "gfxobj", world.portal, dump_test::deep_model_id, RecordKind::gfxobj);
+    add(by_kind, "setup", world.portal, dump_test::setup_id, RecordKind::setup);
+    add(by_kind, "terrain", world.cell, dump_test::terrain_id, RecordKind::terrain);
+    add(by_kind, "objects", world.cell, dump_test::objects_id, RecordKind::objects);
+    expect_pinned(by_kind, {
+                               {"region", 1, "fb8dcc93add2fe3b0d61b4125280b0e3640d790d45a09388226cc33e5f547100"},
+                               {"gfxobj", 2, "bbf2fb660ad91040f6109d5fd3fa0523320499cc8fd4ac9ad4c5cbddf0de1583"},
+                               {"setup", 1, "61eba11277c112b9b8cad484674d38d17f3def4b94f9d5998b1c24b700637f7b"},
+                               {"scene", 2, "ea18b2fd3688a7cf95a3fae1e5356628644c07a4100be9a9a03d2c0000b89006"},
+                               {"terrain", 1, "c3f4a91bbb39c854cce47aa7d1d12868cbe9a5ff821e5b4d44effdae9e27fa1e"},
+                               {"objects", 1, "dc5363791f9dcfa6a8558c290abd4e64008e251936f7e145c15a883b02118d83"},
+                           });
+}
