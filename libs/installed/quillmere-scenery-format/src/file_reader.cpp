@@ -1,5 +1,6 @@
 #include <quillmere/scenery_format/file_reader.hpp>
 
+#include <quillmere/common/try.hpp>
 #include <quillmere/dat/error/io_error.hpp>
 
 #include <fcntl.h>
@@ -82,55 +83,47 @@ char* FileReader::Buffer::at_least(std::size_t count) {
 
 std::expected<std::string_view, ContextError> FileReader::read_whole(const std::filesystem::path& path,
                                                                      std::uint64_t limit, std::string_view what) {
-    auto file = OpenFile::open(path);
-    if (!file) return std::unexpected(std::move(file).error());
-    if (file->size() > limit) {
-        return std::unexpected(ContextError(path.string() + " holds " + std::to_string(file->size()) +
+    auto file = QM_TRY(OpenFile::open(path));
+    if (file.size() > limit) {
+        return std::unexpected(ContextError(path.string() + " holds " + std::to_string(file.size()) +
                                             " bytes, more than " + std::string(what) + " (" + std::to_string(limit) +
                                             " bytes)"));
     }
     // One byte more than the size tells a file that grew since.
-    const auto size = static_cast<std::size_t>(file->size());
+    const auto size = static_cast<std::size_t>(file.size());
     char* bytes = buffer_.at_least(size + 1);
-    auto got = file->read(bytes, size + 1);
-    if (!got) return std::unexpected(std::move(got).error());
-    if (*got != size) return std::unexpected(ContextError("read " + path.string() + ": the file changed while read"));
+    const std::size_t got = QM_TRY(file.read(bytes, size + 1));
+    if (got != size) return std::unexpected(ContextError("read " + path.string() + ": the file changed while read"));
     return std::string_view(bytes, size);
 }
 
 std::expected<void, ContextError> FileReader::read_pieces(const std::filesystem::path& path,
                                                           const std::function<void(std::string_view)>& piece) {
-    auto file = OpenFile::open(path);
-    if (!file) return std::unexpected(std::move(file).error());
+    auto file = QM_TRY(OpenFile::open(path));
     char* bytes = buffer_.at_least(piece_size);
     while (true) {
-        auto got = file->read(bytes, piece_size);
-        if (!got) return std::unexpected(std::move(got).error());
-        if (*got == 0) return {};
-        piece(std::string_view(bytes, *got));
+        const std::size_t got = QM_TRY(file.read(bytes, piece_size));
+        if (got == 0) return {};
+        piece(std::string_view(bytes, got));
     }
 }
 
 std::expected<bool, ContextError> FileReader::same_bytes(const std::filesystem::path& a,
                                                          const std::filesystem::path& b) {
-    auto file_a = OpenFile::open(a);
-    if (!file_a) return std::unexpected(std::move(file_a).error());
-    auto file_b = OpenFile::open(b);
-    if (!file_b) return std::unexpected(std::move(file_b).error());
-    if (file_a->size() != file_b->size()) return false;
+    auto file_a = QM_TRY(OpenFile::open(a));
+    auto file_b = QM_TRY(OpenFile::open(b));
+    if (file_a.size() != file_b.size()) return false;
     // Exactly the bytes the sizes promise: a file that changes meanwhile
     // shows as differing (and is then read again whole).
-    std::uint64_t left = file_a->size();
+    std::uint64_t left = file_a.size();
     const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece_size));
     char* a_bytes = buffer_.at_least(piece);
     char* b_bytes = second_buffer_.at_least(piece);
     while (left > 0) {
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece));
-        auto got_a = file_a->read(a_bytes, count);
-        if (!got_a) return std::unexpected(std::move(got_a).error());
-        auto got_b = file_b->read(b_bytes, count);
-        if (!got_b) return std::unexpected(std::move(got_b).error());
-        if (*got_a != count || *got_b != count || std::memcmp(a_bytes, b_bytes, count) != 0) {
+        const std::size_t got_a = QM_TRY(file_a.read(a_bytes, count));
+        const std::size_t got_b = QM_TRY(file_b.read(b_bytes, count));
+        if (got_a != count || got_b != count || std::memcmp(a_bytes, b_bytes, count) != 0) {
             return false;
         }
         left -= count;

@@ -47,7 +47,7 @@ enum class Field : std::uint8_t {
 template <std::size_t size>
 struct FieldName {
     char text[size];
-    constexpr FieldName(const char (&name)[size]) {  // NOLINT: converts from the literal
+    constexpr FieldName(const char (&name)[size]) {  // implicit: made from the literal
         for (std::size_t i = 0; i < size; ++i) text[i] = name[i];
     }
 };
