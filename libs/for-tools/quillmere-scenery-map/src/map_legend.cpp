@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace quillmere_scenery_map::drawing {
@@ -9,8 +10,7 @@ namespace quillmere_scenery_map::drawing {
 using svg::escaped;
 using svg::number;
 
-Legend::Legend(std::string& out, const Frame& frame)
-    : x(margin + frame.width + legend_gap), y(margin + 14), out_(out) {
+Legend::Legend(std::string& out, const Frame& frame) : x(margin + frame.width + legend_gap), y(margin + 14), out_(out) {
     out_ += "<g class=\"legend\">\n";
 }
 
@@ -18,6 +18,13 @@ void Legend::text(double dx, const std::string& content, const char* cls) {
     out_ += "<text x=\"" + number(x + dx) + "\" y=\"" + number(y) + "\"";
     if (cls != nullptr) out_ += std::string(" class=\"") + cls + "\"";
     out_ += ">" + escaped(content) + "</text>\n";
+}
+
+void Legend::paragraph(double dx, std::initializer_list<std::string> lines) {
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
+        text(dx, *line);
+        y += std::next(line) == lines.end() ? 20 : 15;
+    }
 }
 
 void Legend::marker_sample(const std::string& cls, const char* fill) {

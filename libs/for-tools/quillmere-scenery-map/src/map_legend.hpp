@@ -5,6 +5,7 @@
 
 #include "map_drawing.hpp"
 
+#include <initializer_list>
 #include <string>
 
 namespace quillmere_scenery_map::drawing {
@@ -21,6 +22,10 @@ public:
 
     // A line of text `dx` right of the left edge, of class `cls` when given.
     void text(double dx, const std::string& content, const char* cls = nullptr);
+
+    // Lines of text `dx` right of the left edge, 15 apart, and 20 from the
+    // last to what follows.
+    void paragraph(double dx, std::initializer_list<std::string> lines);
 
     // A placement marker of class `cls`, turned a little, with its tick;
     // filled with `fill` when given.

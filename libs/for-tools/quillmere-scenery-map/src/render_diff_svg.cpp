@@ -121,12 +121,9 @@ double draw_legend(std::string& out, const DiffMap& map, const Frame& frame) {
     legend.marker_sample("placement-shared-sample");
     legend.text(22, std::to_string(shared) + (shared == 1 ? " placement" : " placements") + " the same in both");
     y += 22;
-    legend.text(0, "each a box of " + number(smallest_marker) + " m turned by its heading; the");
-    y += 15;
-    legend.text(0, "tick points along the model's +y axis (north at");
-    y += 15;
-    legend.text(0, "heading 0\u00B0); the tooltip says what differs");
-    y += 20;
+    legend.paragraph(0, {"each a box of " + number(smallest_marker) + " m turned by its heading; the",
+                         "tick points along the model's +y axis (north at",
+                         "heading 0\u00B0); the tooltip says what differs"});
     return legend.finish();
 }
 

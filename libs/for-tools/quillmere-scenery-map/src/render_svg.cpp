@@ -308,14 +308,9 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
     y += 20;
     // A sample marker, turned a little, with its tick.
     legend.marker_sample("placement-sample", "#ffffff");
-    legend.text(22, "its model's box, scaled and turned by its");
-    y += 15;
-    legend.text(22, "heading, at least " + number(smallest_marker) + " m wide; the tick");
-    y += 15;
-    legend.text(22, "points along the model's +y axis (north");
-    y += 15;
-    legend.text(22, "at heading 0\u00B0); colour by model:");
-    y += 20;
+    legend.paragraph(22, {"its model's box, scaled and turned by its",
+                          "heading, at least " + number(smallest_marker) + " m wide; the tick",
+                          "points along the model's +y axis (north", "at heading 0\u00B0); colour by model:"});
     for (const auto& [model, count] : models.listed) {
         swatch(models.colour(model));
         legend.text(22, model_hex(model) + "  \u00D7 " + std::to_string(count));
@@ -362,10 +357,7 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
     out += "<text x=\"" + number(x + 200) + "\" y=\"" + number(y) + "\" text-anchor=\"end\">" + number(range.high) +
            " m</text>\n";
     y += 20;
-    legend.text(0, "each cell: the two triangles of its height");
-    y += 15;
-    legend.text(0, "model, a faint line between them");
-    y += 20;
+    legend.paragraph(0, {"each cell: the two triangles of its height", "model, a faint line between them"});
     const std::string road_sample = "M" + point(x + 1, y - 4) + "h12";
     out += "<path class=\"road-casing\" d=\"" + road_sample + "\"/>\n<path class=\"road\" d=\"" + road_sample +
            "\"/>\n";
