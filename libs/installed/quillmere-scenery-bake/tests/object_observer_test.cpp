@@ -19,16 +19,15 @@ using quillmere_scenery_bake::ObjectObserver;
 
 namespace {
 
-// Landblock 0xA9B4, vertex (2, 3): every offset (dx, dy) turns to (-dy, dx)
-// around the vertex position (48, 72) (see baker_fixtures.hpp).
-
 class Recorder final : public ObjectObserver {
 public:
     void object_considered(const ConsideredObject& object) override { seen.push_back(object); }
     std::vector<ConsideredObject> seen;
 };
 
-// One object per fate, in the order of the tests.
+// One object per fate, in the order of the tests. At vertex (2, 3) every
+// offset (dx, dy) turns to (-dy, dx) around the vertex position (48, 72)
+// (see baker_fixtures.hpp).
 Scene make_scene() {
     Scene scene;
     scene.id = main_scene;
