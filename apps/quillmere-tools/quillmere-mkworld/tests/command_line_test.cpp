@@ -67,12 +67,7 @@ TEST(MkworldCommand, UsageErrorsExitWithStatusTwo) {
         EXPECT_EQ(outcome.stderr_text, c.error + "Run 'quillmere-mkworld --help' for the options.\n") << c.arguments;
         EXPECT_FALSE(fs::exists(out)) << c.arguments;
     }
-    const auto help = mkworld("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.stdout_text.find("--profile"), std::string::npos);
-    const auto version = mkworld("--version");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.stdout_text, "quillmere-mkworld " QUILLMERE_VERSION "\n");
+    test_world::expect_help_and_version(QUILLMERE_MKWORLD_EXE, "quillmere-mkworld", "--profile");
 }
 
 // A crowded world: its one landblock's terrain, the region, the scene and

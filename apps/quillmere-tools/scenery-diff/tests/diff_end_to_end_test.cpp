@@ -303,12 +303,7 @@ TEST(SceneryDiff, UnusableArgumentsAndInputsThatCannotBeComparedExit2) {
     }
     EXPECT_FALSE(fs::exists("out.svg"));
 
-    const Outcome help = diff("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.stdout_text.find("--map"), std::string::npos);
-    const Outcome version = diff("--version");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.stdout_text, "scenery-diff " QUILLMERE_VERSION "\n");
+    test_world::expect_help_and_version(SCENERY_DIFF_EXE, "scenery-diff", "--map");
 
     // A report that cannot be written is a failure too.
     const Outcome full_report = diff(a + " " + manifest + " >/dev/full");

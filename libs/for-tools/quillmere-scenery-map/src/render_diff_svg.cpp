@@ -1,12 +1,12 @@
 #include <quillmere/scenery_map/diff_map.hpp>
 
 #include "map_drawing.hpp"
+#include "map_legend.hpp"
 
 #include <quillmere/scenery_map/render_svg.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace quillmere_scenery_map {
 
@@ -88,8 +88,6 @@ void draw_marker(std::string& out, const Frame& frame, std::uint16_t landblock, 
 
 // The legend; returns its height.
 double draw_legend(std::string& out, const DiffMap& map, const Frame& frame) {
-    const double x = margin + frame.width + legend_gap;
-    double y = margin + 14;
     std::size_t a_count = 0;
     std::size_t b_count = 0;
     std::size_t shared = 0;
@@ -98,51 +96,35 @@ double draw_legend(std::string& out, const DiffMap& map, const Frame& frame) {
         b_count += entry.b.size();
         shared += entry.shared.size();
     }
-    const auto text = [&](double dx, const std::string& content, const char* cls = nullptr) {
-        out += "<text x=\"" + number(x + dx) + "\" y=\"" + number(y) + "\"";
-        if (cls != nullptr) out += std::string(" class=\"") + cls + "\"";
-        out += ">" + escaped(content) + "</text>\n";
-    };
-    const auto sample = [&](const char* cls) {
-        const double turn = std::numbers::pi / 8;
-        out += "<path class=\"" + std::string(cls) + "\" d=\"" +
-               marker_path(x + 8, y - 2, -3.5, 3.5, -4.5, 4.5, std::cos(turn), std::sin(turn)) + "\"/>\n";
-    };
+    Legend legend(out, frame);
+    double& y = legend.y;  // moves down line by line
 
-    out += "<g class=\"legend\">\n";
-    text(0, "Scenery diff", "heading");
+    legend.text(0, "Scenery diff", "heading");
     y += 20;
     const std::size_t drawn = map.landblocks.size();
-    text(0, std::to_string(drawn + map.left_out) + (drawn + map.left_out == 1 ? " landblock differs" : " landblocks differ") +
-                (map.left_out > 0 ? ", " + std::to_string(drawn) + " drawn" : std::string()));
+    legend.text(0, std::to_string(drawn + map.left_out) +
+                       (drawn + map.left_out == 1 ? " landblock differs" : " landblocks differ") +
+                       (map.left_out > 0 ? ", " + std::to_string(drawn) + " drawn" : std::string()));
     y += 28;
-    text(0, "Placements that differ", "section");
+    legend.text(0, "Placements that differ", "section");
     y += 22;
-    sample("placement-a-sample");
-    text(22, "A: " + shortened(map.a_name));
+    legend.marker_sample("placement-a-sample");
+    legend.text(22, "A: " + shortened(map.a_name));
     y += 15;
-    text(22, std::to_string(a_count) + " of A's placements, circled");
+    legend.text(22, std::to_string(a_count) + " of A's placements, circled");
     y += 24;
-    sample("placement-b-sample");
-    text(22, "B: " + shortened(map.b_name));
+    legend.marker_sample("placement-b-sample");
+    legend.text(22, "B: " + shortened(map.b_name));
     y += 15;
-    text(22, std::to_string(b_count) + " of B's placements, circled");
+    legend.text(22, std::to_string(b_count) + " of B's placements, circled");
     y += 24;
-    sample("placement-shared-sample");
-    text(22, std::to_string(shared) + (shared == 1 ? " placement" : " placements") + " the same in both");
+    legend.marker_sample("placement-shared-sample");
+    legend.text(22, std::to_string(shared) + (shared == 1 ? " placement" : " placements") + " the same in both");
     y += 22;
-    text(0, "each a box of " + number(smallest_marker) + " m turned by its heading; the");
-    y += 15;
-    text(0, "tick points along the model's +y axis (north at");
-    y += 15;
-    text(0, "heading 0\u00B0); the tooltip says what differs");
-    y += 20;
-    out += "<rect class=\"lb-border\" x=\"" + number(x) + "\" y=\"" + number(y - 11) +
-           "\" width=\"14\" height=\"12\"/>\n";
-    text(22, "landblock border and id; north is up");
-    y += 18;
-    out += "</g>\n";
-    return y - margin;
+    legend.paragraph(0, {"each a box of " + number(smallest_marker) + " m turned by its heading; the",
+                         "tick points along the model's +y axis (north at",
+                         "heading 0\u00B0); the tooltip says what differs"});
+    return legend.finish();
 }
 
 }  // namespace
@@ -173,10 +155,7 @@ std::string render_diff_svg(const DiffMap& map) {
     for (const auto& entry : map.landblocks) draw_border(body, frame, entry.landblock);
     draw_scale_bar(body, frame);
     const double legend_height = draw_legend(body, map, frame);
-
-    const double width = margin + frame.width + legend_gap + legend_width + margin;
-    const double height = std::max(margin + frame.height + scale_bar_space, legend_height + 2 * margin);
-    return svg_document(width, height, "Scenery diff: A " + map.a_name + ", B " + map.b_name,
+    return map_document(frame, legend_height, "Scenery diff: A " + map.a_name + ", B " + map.b_name,
                         "<style>" + std::string(map_style) + diff_style + "</style>\n", body);
 }
 

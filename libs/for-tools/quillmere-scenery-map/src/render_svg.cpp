@@ -1,6 +1,7 @@
 #include <quillmere/scenery_map/render_svg.hpp>
 
 #include "map_drawing.hpp"
+#include "map_legend.hpp"
 
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/scenery_map/palette.hpp>
@@ -284,112 +285,92 @@ void draw_drops(std::string& out, const Frame& frame, const MapData& map, std::s
 // The legend; returns its height.
 double draw_legend(std::string& out, const MapData& map, const Frame& frame, const HeightRange& range,
                    const ModelListing& models, const std::string& caption) {
-    const double x = margin + frame.width + legend_gap;
-    double y = margin + 14;
     std::size_t placed = 0;
     for (const auto& entry : map.landblocks) placed += entry.placed.size();
     const auto drops = drop_counts(map);
     const std::size_t dropped = total(drops);
-    const auto text = [&](double dx, const std::string& content, const char* cls = nullptr) {
-        out += "<text x=\"" + number(x + dx) + "\" y=\"" + number(y) + "\"";
-        if (cls != nullptr) out += std::string(" class=\"") + cls + "\"";
-        out += ">" + escaped(content) + "</text>\n";
-    };
+    Legend legend(out, frame);
+    const double x = legend.x;
+    double& y = legend.y;  // moves down line by line
     const auto swatch = [&](const std::string& colour) {
         out += "<rect x=\"" + number(x) + "\" y=\"" + number(y - 10) + "\" width=\"14\" height=\"10\" fill=\"" +
                colour + "\" stroke=\"#000\" stroke-width=\".5\"/>\n";
     };
 
-    out += "<g class=\"legend\">\n";
-    text(0, "Scenery map", "heading");
+    legend.text(0, "Scenery map", "heading");
     y += 20;
-    text(0, caption + ": " + std::to_string(map.landblocks.size()) +
-                (map.landblocks.size() == 1 ? " landblock" : " landblocks"));
+    legend.text(0, caption + ": " + std::to_string(map.landblocks.size()) +
+                       (map.landblocks.size() == 1 ? " landblock" : " landblocks"));
     y += 17;
-    text(0, std::to_string(placed) + " placed objects" +
-                (map.with_drops ? ", " + std::to_string(dropped) + " dropped" : std::string()));
+    legend.text(0, std::to_string(placed) + " placed objects" +
+                       (map.with_drops ? ", " + std::to_string(dropped) + " dropped" : std::string()));
     y += 28;
 
-    text(0, "Placed objects", "section");
+    legend.text(0, "Placed objects", "section");
     y += 20;
     // A sample marker, turned a little, with its tick.
-    const double turn = std::numbers::pi / 8;
-    out += "<path class=\"placement-sample\" d=\"" +
-           marker_path(x + 8, y - 2, -3.5, 3.5, -4.5, 4.5, std::cos(turn), std::sin(turn)) +
-           "\" fill=\"#ffffff\"/>\n";
-    text(22, "its model's box, scaled and turned by its");
-    y += 15;
-    text(22, "heading, at least " + number(smallest_marker) + " m wide; the tick");
-    y += 15;
-    text(22, "points along the model's +y axis (north");
-    y += 15;
-    text(22, "at heading 0\u00B0); colour by model:");
-    y += 20;
+    legend.marker_sample("placement-sample", "#ffffff");
+    legend.paragraph(22, {"its model's box, scaled and turned by its",
+                          "heading, at least " + number(smallest_marker) + " m wide; the tick",
+                          "points along the model's +y axis (north", "at heading 0\u00B0); colour by model:"});
     for (const auto& [model, count] : models.listed) {
         swatch(models.colour(model));
-        text(22, quillmere_dat::file_ids::file_id_text(model) + "  \u00D7 " + std::to_string(count));
+#include "map_legend.hpp"
+
+#include <quillmere/dat/file_ids.hpp>
         y += 16;
     }
     if (models.others > 0) {
         swatch(models.colour(models.first_other));  // the pale colour of the commonest left out
-        text(22, std::to_string(models.others) + (models.others == 1 ? " more model" : " more models") +
-                     ", pale  \u00D7 " + std::to_string(models.other_objects));
+        legend.text(22, std::to_string(models.others) + (models.others == 1 ? " more model" : " more models") +
+                            ", pale  \u00D7 " + std::to_string(models.other_objects));
         y += 16;
     }
     y += 12;
 
-    text(0, "Dropped objects", "section");
+    legend.text(0, "Dropped objects", "section");
     y += 18;
     if (map.with_drops) {
-        text(0, "where the baker would have put them:");
+        legend.text(0, "where the baker would have put them:");
         y += 20;
         for (const ObjectFate fate : drop_fates) {
             out += "<path class=\"drop-sample drop-" + std::string(palette::fate_slug(fate)) + "\" d=\"" +
                    drop_path(fate, x + 7, y - 4) + "\"/>\n";
             const auto found = drops.find(fate);
-            text(22, std::string(quillmere_scenery_bake::fate_name(fate)) + "  " +
-                         std::to_string(found == drops.end() ? 0 : found->second));
+            legend.text(22, std::string(quillmere_scenery_bake::fate_name(fate)) + "  " +
+                                std::to_string(found == drops.end() ? 0 : found->second));
             y += 17;
         }
         if (dropped > most_drops_with_tooltips) {
             y += 2;
-            text(0, "over " + std::to_string(most_drops_with_tooltips) + " in this map: drawn without tooltips");
+            legend.text(0, "over " + std::to_string(most_drops_with_tooltips) + " in this map: drawn without tooltips");
             y += 17;
         }
     } else {
-        text(0, "not shown (draw with --drops to see them)");
+        legend.text(0, "not shown (draw with --drops to see them)");
         y += 17;
     }
     y += 12;
 
-    text(0, "Terrain", "section");
+    legend.text(0, "Terrain", "section");
     y += 12;
     out += "<rect x=\"" + number(x) + "\" y=\"" + number(y) +
            "\" width=\"200\" height=\"12\" fill=\"url(#height-ramp)\" stroke=\"#111\" stroke-width=\".5\"/>\n";
     y += 26;
-    text(0, "height " + number(range.low) + " m");
+    legend.text(0, "height " + number(range.low) + " m");
     out += "<text x=\"" + number(x + 200) + "\" y=\"" + number(y) + "\" text-anchor=\"end\">" + number(range.high) +
            " m</text>\n";
     y += 20;
-    text(0, "each cell: the two triangles of its height");
-    y += 15;
-    text(0, "model, a faint line between them");
-    y += 20;
+    legend.paragraph(0, {"each cell: the two triangles of its height", "model, a faint line between them"});
     const std::string road_sample = "M" + point(x + 1, y - 4) + "h12";
     out += "<path class=\"road-casing\" d=\"" + road_sample + "\"/>\n<path class=\"road\" d=\"" + road_sample +
            "\"/>\n";
-    text(22, "road between neighbouring road vertices");
+    legend.text(22, "road between neighbouring road vertices");
     y += 18;
-    out += "<rect class=\"building\" x=\"" + number(x) + "\" y=\"" + number(y - 11) +
-           "\" width=\"14\" height=\"12\"/>\n";
-    text(22, "building footprint");
+    legend.key_box("building");
+    legend.text(22, "building footprint");
     y += 18;
-    out += "<rect class=\"lb-border\" x=\"" + number(x) + "\" y=\"" + number(y - 11) +
-           "\" width=\"14\" height=\"12\"/>\n";
-    text(22, "landblock border and id; north is up");
-    y += 18;
-    out += "</g>\n";
-    return y - margin;
+    return legend.finish();
 }
 
 }  // namespace
@@ -422,9 +403,6 @@ std::expected<std::string, quillmere_common::ContextError> render_svg(const MapD
     draw_scale_bar(body, frame);
     const double legend_height = draw_legend(body, map, frame, range, models, caption);
 
-    const double width = margin + frame.width + legend_gap + legend_width + margin;
-    const double height = std::max(margin + frame.height + scale_bar_space, legend_height + 2 * margin);
-
     std::string defs = "<style>" + std::string(map_style);
     for (const ObjectFate fate : drop_fates) {
         defs += ".drop-" + std::string(palette::fate_slug(fate)) + "{fill:" + std::string(palette::fate_colour(fate)) +
@@ -435,7 +413,7 @@ std::expected<std::string, quillmere_common::ContextError> render_svg(const MapD
         defs += "<stop offset=\"" + number(stop.at) + "\" stop-color=\"" + palette::hex(stop.colour) + "\"/>\n";
     }
     defs += "</linearGradient>\n";
-    return svg_document(width, height, "Scenery map: " + caption, defs, body);
+    return map_document(frame, legend_height, "Scenery map: " + caption, defs, body);
 }
 
 }  // namespace quillmere_scenery_map

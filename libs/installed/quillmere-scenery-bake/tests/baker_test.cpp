@@ -1,9 +1,5 @@
-#include <quillmere/common/math.hpp>
-#include <quillmere/dat/file_type/object_desc.hpp>
-#include <quillmere/dat/file_type/region.hpp>
-#include <quillmere/dat/file_type/scene.hpp>
-#include <quillmere/dat/landblock/cell_landblock.hpp>
-#include <quillmere/scenery_bake/baker.hpp>
+#include "baker_fixtures.hpp"
+
 #include <quillmere/scenery_bake/height.hpp>
 
 #include <gtest/gtest.h>
@@ -12,67 +8,18 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
-#include <optional>
 #include <span>
 #include <vector>
 
-using quillmere_common::math::Vector3;
-using quillmere_dat::file_type::object_desc::ObjectDesc;
-using quillmere_dat::file_type::region::Region;
-using quillmere_dat::file_type::region::SceneDesc;
-using quillmere_dat::file_type::region::SceneType;
-using quillmere_dat::file_type::region::TerrainType;
-using quillmere_dat::file_type::scene::Scene;
-using quillmere_dat::landblock::CellLandblock;
-using quillmere_scenery_bake::bake_landblock_impl;
-using quillmere_scenery_bake::Footprint;
-using quillmere_scenery_bake::MeshLookup;
-using quillmere_scenery_bake::SceneLookup;
-using quillmere_scenery_bake::SceneryPlacement;
+using namespace baker_fixtures;
 namespace height = quillmere_scenery_bake::height;
 
 namespace {
 
-// ---- Lookups that record what the baker asked for ----------------------
-
-class RecordingScenes final : public SceneLookup {
-public:
-    explicit RecordingScenes(std::map<std::uint32_t, Scene> scenes) : scenes_(std::move(scenes)) {}
-    const Scene* find_scene(std::uint32_t scene_id) override {
-        requests.push_back(scene_id);
-        const auto found = scenes_.find(scene_id);
-        return found == scenes_.end() ? nullptr : &found->second;
-    }
-    std::vector<std::uint32_t> requests;
-
-private:
-    std::map<std::uint32_t, Scene> scenes_;
-};
-
-class RecordingMeshes final : public MeshLookup {
-public:
-    explicit RecordingMeshes(std::map<std::uint32_t, std::vector<Vector3>> meshes)
-        : meshes_(std::move(meshes)) {}
-    std::optional<std::span<const Vector3>> find_mesh(std::uint32_t model_id) override {
-        requests.push_back(model_id);
-        const auto found = meshes_.find(model_id);
-        if (found == meshes_.end()) return std::nullopt;
-        return std::span<const Vector3>(found->second);
-    }
-    std::vector<std::uint32_t> requests;
-
-private:
-    std::map<std::uint32_t, std::vector<Vector3>> meshes_;
-};
-
 // ---- The hand-built world ----------------------------------------------
 //
-// Landblock 0xA9B4 (base id 0xA9B40000): vertex (x, y) has global
-// coordinates (0xA9*8 + x, 0xB4*8 + y) = (1352 + x, 1440 + y). The per-vertex
-// draws below were computed with Python from the hash formulas (signed
-// decimal constants, & 0xFFFFFFFF, times the double with bits
-// 0x3DEFFFFFF79322D5):
+// Landblock 0xA9B4 (see baker_fixtures.hpp). The per-vertex draws below were
+// computed the same way:
 //
 //   vertex (2, 3): F = 0.0900408, Q = 0.2883517 -> offsets turn to (-dy, dx)
 //   vertex (7, 5): F = 0.5837701, Q = 0.1837377 -> offsets unchanged
@@ -80,92 +27,52 @@ private:
 //   scene choice among 3: vertex (0, 3): 3 * 0.8684103 -> index 2
 //                         vertex (0, 5): 3 * 0.5849841 -> index 1
 
-constexpr std::uint32_t base_id = 0xA9B40000;
-constexpr std::uint32_t landblock_id = 0xA9B4;
-
-constexpr std::uint32_t box_model = 0x01000A00;    // a 1 x 1 square around its origin
 constexpr std::uint32_t empty_model = 0x01000E00;  // a model with no vertices
-constexpr std::uint32_t missing_model = 0x0100DEAD;
 
-constexpr std::uint32_t main_scene = 0x120000A1;
 constexpr std::uint32_t edge_scene = 0x120000A2;
 constexpr std::uint32_t corner_scene = 0x120000A3;
 constexpr std::uint32_t empty_scene = 0x120000A7;
 constexpr std::uint32_t absent_scenes[] = {0x12000010, 0x12000011, 0x12000012};
 
-// Terrain words: terrain type in bits 2-6, scenery index from bit 11, road in
-// bits 0-1.
-constexpr std::uint16_t word(std::uint16_t terrain_type, std::uint16_t scenery = 0,
-                             std::uint16_t road = 0) {
-    return static_cast<std::uint16_t>((scenery << 11) | (terrain_type << 2) | road);
-}
-
 // Vertex height: code 9x + y + 10, table entry code / 2.
 float vertex_height(int x, int y) { return 0.5F * static_cast<float>(9 * x + y + 10); }
 
-ObjectDesc object(std::uint32_t obj_id, float origin_x, float origin_y) {
-    ObjectDesc desc;
-    desc.obj_id = obj_id;
-    desc.frame.origin = {origin_x, origin_y, 0.0F};
-    desc.frequency = 1.0F;
-    desc.min_scale = 1.0F;
-    desc.max_scale = 1.0F;
-    return desc;
+Region make_hand_built_region() {
+    return make_region(0.5F,
+                       {
+                           {},    // 0: no scenery (every other vertex)
+                           {0},   // 1: the main scene
+                           {1},   // 2: the edge scene
+                           {2},   // 3: the corner scene
+                           {3},   // 4: a scene type without scenes
+                           {99},  // 5: a scene type index past the list
+                           {4},   // 6: three scenes the lookup does not have
+                           {5},   // 7: a scene without objects
+                       },
+                       {
+                           {main_scene},
+                           {edge_scene},
+                           {corner_scene},
+                           {},
+                           {absent_scenes[0], absent_scenes[1], absent_scenes[2]},
+                           {empty_scene},
+                       });
 }
 
-Region make_region() {
-    Region region;
-    for (std::size_t i = 0; i < region.land_heights.size(); ++i) {
-        region.land_heights[i] = 0.5F * static_cast<float>(i);
-    }
-    auto terrain = [](std::vector<std::uint32_t> scene_types) {
-        TerrainType type;
-        type.scene_types = std::move(scene_types);
-        return type;
-    };
-    region.terrain_desc.terrain_types = {
-        terrain({}),    // 0: no scenery (every other vertex)
-        terrain({0}),   // 1: the main scene
-        terrain({1}),   // 2: the edge scene
-        terrain({2}),   // 3: the corner scene
-        terrain({3}),   // 4: a scene type without scenes
-        terrain({99}),  // 5: a scene type index past the list
-        terrain({4}),   // 6: three scenes the lookup does not have
-        terrain({5}),   // 7: a scene without objects
-    };
-    auto scene_type = [](std::vector<std::uint32_t> scenes) {
-        SceneType type;
-        type.scenes = std::move(scenes);
-        return type;
-    };
-    region.scene_desc = SceneDesc{{
-        scene_type({main_scene}),
-        scene_type({edge_scene}),
-        scene_type({corner_scene}),
-        scene_type({}),
-        scene_type({absent_scenes[0], absent_scenes[1], absent_scenes[2]}),
-        scene_type({empty_scene}),
-    }};
-    return region;
-}
-
-CellLandblock make_landblock() {
-    CellLandblock landblock;
-    for (std::size_t i = 0; i < landblock.height.size(); ++i) {
-        landblock.height[i] = static_cast<std::uint8_t>(i + 10);
-    }
-    auto set = [&](int x, int y, std::uint16_t w) { landblock.terrain[static_cast<std::size_t>(x * 9 + y)] = w; };
-    set(0, 1, word(4));
-    set(0, 2, word(5));
-    set(0, 3, word(6));
-    set(0, 5, word(6));
-    set(1, 2, word(7));
-    set(1, 4, word(1, 1));  // scenery index 1 of a one-entry list
-    set(1, 5, word(31));    // terrain type past the list
-    set(2, 3, word(1));
-    set(7, 5, word(2, 0, 1));  // the edge scene's vertex carries road itself
-    set(8, 8, word(3));
-    return landblock;
+CellLandblock make_hand_built_landblock() {
+    return make_landblock([](std::size_t i) { return i + 10; },
+                          {
+                              {0, 1, word(4)},
+                              {0, 2, word(5)},
+                              {0, 3, word(6)},
+                              {0, 5, word(6)},
+                              {1, 2, word(7)},
+                              {1, 4, word(1, 1)},  // scenery index 1 of a one-entry list
+                              {1, 5, word(31)},    // terrain type past the list
+                              {2, 3, word(1)},
+                              {7, 5, word(2, 0, 1)},  // the edge scene's vertex carries road itself
+                              {8, 8, word(3)},
+                          });
 }
 
 // Main scene at vertex (2, 3), base (48, 72); offsets turn (dx, dy) -> (-dy, dx).
@@ -243,6 +150,12 @@ RecordingMeshes make_meshes() {
 // A building around (48, 72).
 const std::vector<Footprint> buildings = {{47.9F, 71.9F, 48.1F, 72.1F}};
 
+// The hand-built world's scenes and meshes, fresh for every bake.
+Bake bake_hand_built(const Region& region, const CellLandblock& landblock,
+                     std::span<const Footprint> footprints = buildings) {
+    return bake(region, landblock, make_scenes(), make_meshes(), footprints);
+}
+
 SceneryPlacement upright(std::uint32_t obj_id, float x, float y, float z, std::uint32_t cell_x,
                          std::uint32_t cell_y, std::uint32_t index) {
     return {obj_id, x, y, z, 1.0F, 0.0F, 0.0F, 0.0F, 1.0F, cell_x, cell_y, index};
@@ -261,12 +174,9 @@ bool same_bits(const SceneryPlacement& a, const SceneryPlacement& b) {
 }  // namespace
 
 TEST(Baker, PlacesAndDropsTheHandBuiltWorld) {
-    const Region region = make_region();
-    const CellLandblock landblock = make_landblock();
-    auto scenes = make_scenes();
-    auto meshes = make_meshes();
-    const auto placements =
-        bake_landblock_impl(region, landblock, base_id, scenes, meshes, buildings);
+    const Region region = make_hand_built_region();
+    const CellLandblock landblock = make_hand_built_landblock();
+    const auto placements = bake_hand_built(region, landblock).placements;
 
     ASSERT_EQ(placements.size(), 10U);
     // Main scene. Object 10: dx = f32(0 + 10 * draw(0x167209F4)) = 0.87677592 (Python),
@@ -310,58 +220,44 @@ TEST(Baker, PlacesAndDropsTheHandBuiltWorld) {
 }
 
 TEST(Baker, AsksEachLookupOnlyWhereTheWalkReachesIt) {
-    const Region region = make_region();
-    auto scenes = make_scenes();
-    auto meshes = make_meshes();
-    (void)bake_landblock_impl(region, make_landblock(), base_id, scenes, meshes, buildings);
+    const Bake baked = bake_hand_built(make_hand_built_region(), make_hand_built_landblock());
 
     // Vertex order: (0, 3), (0, 5), (1, 2), (2, 3), (7, 5), (8, 8).
-    EXPECT_EQ(scenes.requests,
+    EXPECT_EQ(baked.scene_requests,
               (std::vector<std::uint32_t>{absent_scenes[2], absent_scenes[1], empty_scene, main_scene,
                                           edge_scene, corner_scene}));
     // Main objects 0, 2, 4, 6, 7, 8, 9, 10, 11; edge 0, 3, 4; corner 0, 1.
     const auto b = box_model;
     const auto e = empty_model;
-    EXPECT_EQ(meshes.requests,
+    EXPECT_EQ(baked.mesh_requests,
               (std::vector<std::uint32_t>{b, b, b, b, missing_model, e, e, b, b, b, b, b, b, b}));
 }
 
 TEST(Baker, RepeatedBakesWithFreshLookupsAgree) {
-    const Region region = make_region();
-    const CellLandblock landblock = make_landblock();
-    auto first_scenes = make_scenes();
-    auto first_meshes = make_meshes();
-    const auto first =
-        bake_landblock_impl(region, landblock, base_id, first_scenes, first_meshes, buildings);
-    auto second_scenes = make_scenes();
-    auto second_meshes = make_meshes();
-    const auto second =
-        bake_landblock_impl(region, landblock, base_id, second_scenes, second_meshes, buildings);
+    const Region region = make_hand_built_region();
+    const CellLandblock landblock = make_hand_built_landblock();
+    const auto first = bake_hand_built(region, landblock).placements;
+    const auto second = bake_hand_built(region, landblock).placements;
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(same_bits(first[i], second[i])) << i;
 }
 
 TEST(Baker, BuildingsAndTheRegionGateEverything) {
-    const CellLandblock landblock = make_landblock();
+    const CellLandblock landblock = make_hand_built_landblock();
     {
         // Without a scene descriptor nothing is placed and nothing is asked.
-        Region region = make_region();
+        Region region = make_hand_built_region();
         region.scene_desc.reset();
-        auto scenes = make_scenes();
-        auto meshes = make_meshes();
-        EXPECT_TRUE(bake_landblock_impl(region, landblock, base_id, scenes, meshes, buildings).empty());
-        EXPECT_TRUE(scenes.requests.empty());
-        EXPECT_TRUE(meshes.requests.empty());
+        const Bake baked = bake_hand_built(region, landblock);
+        EXPECT_TRUE(baked.placements.empty());
+        EXPECT_TRUE(baked.scene_requests.empty());
+        EXPECT_TRUE(baked.mesh_requests.empty());
     }
     {
         // A building that merely touches the box of main objects 0 and 4 at
         // (48, 96), corner to corner, blocks both.
-        const Region region = make_region();
         const std::vector<Footprint> touching = {{48.5F, 96.5F, 60.0F, 100.0F}};
-        auto scenes = make_scenes();
-        auto meshes = make_meshes();
-        const auto placements =
-            bake_landblock_impl(region, landblock, base_id, scenes, meshes, touching);
+        const auto placements = bake_hand_built(make_hand_built_region(), landblock, touching).placements;
         ASSERT_FALSE(placements.empty());
         EXPECT_EQ(placements[0].x, 24.0F);  // object 2
         EXPECT_EQ(placements[0].source_obj_idx, 2U);
@@ -372,12 +268,7 @@ TEST(Baker, BuildingsAndTheRegionGateEverything) {
 
 TEST(Baker, SlopeFilterUsesSlopeBoundsAndBilinearHeight) {
     // Heights rise 0.5 per column: slope atan(1/48) = 0.0208303 everywhere.
-    Region region = make_region();
-    CellLandblock landblock;
-    for (std::size_t i = 0; i < landblock.height.size(); ++i) {
-        landblock.height[i] = static_cast<std::uint8_t>(i / 9);
-    }
-    landblock.terrain[2 * 9 + 3] = word(1);
+    const CellLandblock landblock = make_landblock([](std::size_t i) { return i / 9; }, {{2, 3, word(1)}});
 
     Scene scene;
     scene.id = main_scene;
@@ -393,14 +284,14 @@ TEST(Baker, SlopeFilterUsesSlopeBoundsAndBilinearHeight) {
         with_slopes(-2, 0.0F, 0.01F),    // too steep for it
         with_slopes(-12, 0.02F, 0.021F), // placed at (60, 72)
     };
-    RecordingScenes scenes({{main_scene, scene}});
-    auto meshes = make_meshes();
-    const auto placements = bake_landblock_impl(region, landblock, base_id, scenes, meshes, {}, {.slope_filter = true});
+    const Bake baked = bake(make_hand_built_region(), landblock, RecordingScenes({{main_scene, scene}}), make_meshes(),
+                            {}, {.slope_filter = true});
+    const auto& placements = baked.placements;
     ASSERT_EQ(placements.size(), 1U);
     EXPECT_EQ(placements[0].source_obj_idx, 2U);
     EXPECT_EQ(placements[0].x, 60.0F);
     EXPECT_EQ(placements[0].z, 1.25F);  // halfway between columns 2 (1.0) and 3 (1.5)
-    EXPECT_EQ(meshes.requests.size(), 1U);
+    EXPECT_EQ(baked.mesh_requests.size(), 1U);
 }
 
 TEST(Footprint, TouchingBoxesOverlapAndTheEmptyBoxOverlapsNothing) {

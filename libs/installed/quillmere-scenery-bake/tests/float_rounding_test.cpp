@@ -18,38 +18,36 @@ static_assert(FLT_EVAL_METHOD == 0, "float and double operations must round to t
 
 namespace {
 
+// The three shapes a fused multiply-add can take. Each is inlined into the
+// evaluators below, so it is compiled under their target: a build whose flags
+// allow contraction fuses it there.
 template <typename T>
-[[gnu::noinline]] T multiply_add(T a, T b, T c) {
+[[gnu::always_inline]] inline T multiply_add(T a, T b, T c) {
     return a * b + c;
 }
 
 template <typename T>
-[[gnu::noinline]] T multiply_subtract(T a, T b, T c) {
+[[gnu::always_inline]] inline T multiply_subtract(T a, T b, T c) {
     return a * b - c;
 }
 
 template <typename T>
-[[gnu::noinline]] T subtract_product(T a, T b, T c) {
+[[gnu::always_inline]] inline T subtract_product(T a, T b, T c) {
     return c - a * b;
+}
+
+template <typename T, T (*expression)(T, T, T)>
+[[gnu::noinline]] T on_this_cpu(T a, T b, T c) {
+    return expression(a, b, c);
 }
 
 #if defined(__x86_64__)
 // The same expressions compiled for a CPU with fused multiply-add
 // instructions, so that flags allowing contraction are caught even in a
 // build whose target CPU has none.
-template <typename T>
-[[gnu::noinline, gnu::target("fma")]] T multiply_add_fma_cpu(T a, T b, T c) {
-    return a * b + c;
-}
-
-template <typename T>
-[[gnu::noinline, gnu::target("fma")]] T multiply_subtract_fma_cpu(T a, T b, T c) {
-    return a * b - c;
-}
-
-template <typename T>
-[[gnu::noinline, gnu::target("fma")]] T subtract_product_fma_cpu(T a, T b, T c) {
-    return c - a * b;
+template <typename T, T (*expression)(T, T, T)>
+[[gnu::noinline, gnu::target("fma")]] T on_fma_cpu(T a, T b, T c) {
+    return expression(a, b, c);
 }
 
 bool cpu_has_fma() { return __builtin_cpu_supports("fma") != 0; }
@@ -81,48 +79,35 @@ void expect_separate_rounding(const ContractionCase<T>& test) {
     EXPECT_EQ(test.evaluate(a, b, c), test.rounded);
 }
 
+// a * a is `product` + `residue` exactly, where `product` is a * a rounded
+// and `residue` is lost in that rounding: each expression gives 0 with two
+// roundings and +-residue with one.
+template <typename T>
+void expect_never_fused(T a, T product, T residue) {
+    ASSERT_EQ(std::fma(a, a, -product), residue);
+    const ContractionCase<T> cases[] = {
+        {"a * b + c", on_this_cpu<T, multiply_add<T>>, false, a, a, -product, T{0}, residue},
+        {"a * b - c", on_this_cpu<T, multiply_subtract<T>>, false, a, a, product, T{0}, residue},
+        {"c - a * b", on_this_cpu<T, subtract_product<T>>, false, a, a, product, T{0}, -residue},
+#if defined(__x86_64__)
+        {"a * b + c (FMA CPU)", on_fma_cpu<T, multiply_add<T>>, true, a, a, -product, T{0}, residue},
+        {"a * b - c (FMA CPU)", on_fma_cpu<T, multiply_subtract<T>>, true, a, a, product, T{0}, residue},
+        {"c - a * b (FMA CPU)", on_fma_cpu<T, subtract_product<T>>, true, a, a, product, T{0}, -residue},
+#endif
+    };
+    for (const auto& test : cases) expect_separate_rounding(test);
+}
+
 }  // namespace
 
 // (1 + 2^-12)^2 = 1 + 2^-11 + 2^-24: the 2^-24 is half a float ulp at 1,
 // so the rounded product is 1 + 2^-11 (ties to even) and the sum with
 // -(1 + 2^-11) is 0, while one rounding of the whole keeps 2^-24.
-TEST(FloatRounding, FloatMultiplyAddIsNeverFused) {
-    constexpr float a = 0x1.001p0F;
-    constexpr float product = 0x1.002p0F;
-    constexpr float residue = 0x1p-24F;
-    ASSERT_EQ(std::fma(a, a, -product), residue);
-    const ContractionCase<float> cases[] = {
-        {"a * b + c", multiply_add<float>, false, a, a, -product, 0.0F, residue},
-        {"a * b - c", multiply_subtract<float>, false, a, a, product, 0.0F, residue},
-        {"c - a * b", subtract_product<float>, false, a, a, product, 0.0F, -residue},
-#if defined(__x86_64__)
-        {"a * b + c (FMA CPU)", multiply_add_fma_cpu<float>, true, a, a, -product, 0.0F, residue},
-        {"a * b - c (FMA CPU)", multiply_subtract_fma_cpu<float>, true, a, a, product, 0.0F, residue},
-        {"c - a * b (FMA CPU)", subtract_product_fma_cpu<float>, true, a, a, product, 0.0F, -residue},
-#endif
-    };
-    for (const auto& test : cases) expect_separate_rounding(test);
-}
+TEST(FloatRounding, FloatMultiplyAddIsNeverFused) { expect_never_fused(0x1.001p0F, 0x1.002p0F, 0x1p-24F); }
 
 // (1 + 2^-27)^2 = 1 + 2^-26 + 2^-54: the 2^-54 is a quarter of a double ulp
 // at 1 and is lost when the product is rounded on its own.
-TEST(FloatRounding, DoubleMultiplyAddIsNeverFused) {
-    constexpr double a = 0x1.0000002p0;
-    constexpr double product = 0x1.0000004p0;
-    constexpr double residue = 0x1p-54;
-    ASSERT_EQ(std::fma(a, a, -product), residue);
-    const ContractionCase<double> cases[] = {
-        {"a * b + c", multiply_add<double>, false, a, a, -product, 0.0, residue},
-        {"a * b - c", multiply_subtract<double>, false, a, a, product, 0.0, residue},
-        {"c - a * b", subtract_product<double>, false, a, a, product, 0.0, -residue},
-#if defined(__x86_64__)
-        {"a * b + c (FMA CPU)", multiply_add_fma_cpu<double>, true, a, a, -product, 0.0, residue},
-        {"a * b - c (FMA CPU)", multiply_subtract_fma_cpu<double>, true, a, a, product, 0.0, residue},
-        {"c - a * b (FMA CPU)", subtract_product_fma_cpu<double>, true, a, a, product, 0.0, -residue},
-#endif
-    };
-    for (const auto& test : cases) expect_separate_rounding(test);
-}
+TEST(FloatRounding, DoubleMultiplyAddIsNeverFused) { expect_never_fused(0x1.0000002p0, 0x1.0000004p0, 0x1p-54); }
 
 // Relaxed IEEE rules change results too: (1 + 2^25) - 2^25 is 0 in float
 // (the sum rounds to 2^25) but 1 when reassociated; (2^100)^2 / 2^100

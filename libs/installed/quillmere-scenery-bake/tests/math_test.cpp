@@ -30,29 +30,34 @@ TEST(MathMode, NamesRoundTripAndNothingElseParses) {
 }
 
 TEST(MathMode, EachModeAnswersWithItsOwnFunctions) {
-    for (const float x : {0.5F, 1.0F, 2.5F, -3.0F, 17.278738F, 100.0F}) {
-        float sin_c = 0.0F;
-        float cos_c = 0.0F;
-        ::sincosf(x, &sin_c, &cos_c);
-        const auto platform = math::sincos(x, MathMode::platform);
-        EXPECT_EQ(bits(platform.sin), bits(sin_c)) << x;
-        EXPECT_EQ(bits(platform.cos), bits(cos_c)) << x;
-        EXPECT_EQ(bits(math::atan(x, MathMode::platform)), bits(std::atan(x))) << x;
-        EXPECT_EQ(bits(math::atan2(x, 0.75F, MathMode::platform)), bits(std::atan2(x, 0.75F))) << x;
-        EXPECT_EQ(bits(math::pow(1.75, static_cast<double>(x), MathMode::platform)),
-                  bits(std::pow(1.75, static_cast<double>(x))))
-            << x;
-
-        float sin_p = 0.0F;
-        float cos_p = 0.0F;
-        portable::sincosf(x, &sin_p, &cos_p);
-        const auto portable_result = math::sincos(x, MathMode::portable);
-        EXPECT_EQ(bits(portable_result.sin), bits(sin_p)) << x;
-        EXPECT_EQ(bits(portable_result.cos), bits(cos_p)) << x;
-        EXPECT_EQ(bits(math::atan(x, MathMode::portable)), bits(portable::atanf(x))) << x;
-        EXPECT_EQ(bits(math::atan2(x, 0.75F, MathMode::portable)), bits(portable::atan2f(x, 0.75F))) << x;
-        EXPECT_EQ(bits(math::pow(1.75, static_cast<double>(x), MathMode::portable)),
-                  bits(portable::pow(1.75, static_cast<double>(x))))
-            << x;
+    // Each mode's own functions, called directly.
+    struct Functions {
+        MathMode mode;
+        void (*sincos)(float, float*, float*);
+        float (*atan)(float);
+        float (*atan2)(float, float);
+        double (*pow)(double, double);
+    };
+    const Functions modes[] = {
+        {MathMode::platform, [](float x, float* s, float* c) { ::sincosf(x, s, c); },
+         [](float x) { return std::atan(x); }, [](float y, float x) { return std::atan2(y, x); },
+         [](double x, double y) { return std::pow(x, y); }},
+        {MathMode::portable, portable::sincosf, portable::atanf, portable::atan2f, portable::pow},
+    };
+    for (const Functions& own : modes) {
+        SCOPED_TRACE(math::math_mode_name(own.mode));
+        for (const float x : {0.5F, 1.0F, 2.5F, -3.0F, 17.278738F, 100.0F}) {
+            float sin_own = 0.0F;
+            float cos_own = 0.0F;
+            own.sincos(x, &sin_own, &cos_own);
+            const auto result = math::sincos(x, own.mode);
+            EXPECT_EQ(bits(result.sin), bits(sin_own)) << x;
+            EXPECT_EQ(bits(result.cos), bits(cos_own)) << x;
+            EXPECT_EQ(bits(math::atan(x, own.mode)), bits(own.atan(x))) << x;
+            EXPECT_EQ(bits(math::atan2(x, 0.75F, own.mode)), bits(own.atan2(x, 0.75F))) << x;
+            EXPECT_EQ(bits(math::pow(1.75, static_cast<double>(x), own.mode)),
+                      bits(own.pow(1.75, static_cast<double>(x))))
+                << x;
+        }
     }
 }

@@ -2,70 +2,22 @@
 // that decided it, and watching changes neither the placements nor the
 // lookups the baker makes.
 
-#include <quillmere/common/math.hpp>
-#include <quillmere/dat/file_type/object_desc.hpp>
-#include <quillmere/dat/file_type/region.hpp>
-#include <quillmere/dat/file_type/scene.hpp>
-#include <quillmere/dat/landblock/cell_landblock.hpp>
-#include <quillmere/scenery_bake/baker.hpp>
+#include "baker_fixtures.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
-#include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
-using quillmere_common::math::Vector3;
-using quillmere_dat::file_type::object_desc::ObjectDesc;
-using quillmere_dat::file_type::region::Region;
-using quillmere_dat::file_type::scene::Scene;
-using quillmere_dat::landblock::CellLandblock;
-using quillmere_scenery_bake::bake_landblock_impl;
+using namespace baker_fixtures;
 using quillmere_scenery_bake::ConsideredObject;
-using quillmere_scenery_bake::ObjectObserver;
 using quillmere_scenery_bake::fate_name;
-using quillmere_scenery_bake::Footprint;
 using quillmere_scenery_bake::ObjectFate;
-using quillmere_scenery_bake::SceneryPlacement;
+using quillmere_scenery_bake::ObjectObserver;
 
 namespace {
-
-// Landblock 0xA9B4, vertex (2, 3): global (1354, 1443). Its frequency draw
-// is 0.0900408 and its quarter-turn draw 0.2883517, so every offset (dx, dy)
-// turns to (-dy, dx) around the vertex position (48, 72).
-constexpr std::uint32_t base_id = 0xA9B40000;
-constexpr std::uint32_t scene_id = 0x120000A1;
-constexpr std::uint32_t box_model = 0x01000A00;  // a 1 x 1 square around its origin
-constexpr std::uint32_t missing_model = 0x0100DEAD;
-
-class Scenes final : public quillmere_scenery_bake::SceneLookup {
-public:
-    explicit Scenes(Scene scene) : scene_(std::move(scene)) {}
-    const Scene* find_scene(std::uint32_t id) override {
-        ++requests;
-        return id == scene_.id ? &scene_ : nullptr;
-    }
-    int requests = 0;
-
-private:
-    Scene scene_;
-};
-
-class Meshes final : public quillmere_scenery_bake::MeshLookup {
-public:
-    std::optional<std::span<const Vector3>> find_mesh(std::uint32_t model_id) override {
-        requests.push_back(model_id);
-        if (model_id != box_model) return std::nullopt;
-        return std::span<const Vector3>(box_);
-    }
-    std::vector<std::uint32_t> requests;
-
-private:
-    std::vector<Vector3> box_ = {{-0.5F, -0.5F, 0.0F}, {0.5F, 0.5F, 0.0F}};
-};
 
 class Recorder final : public ObjectObserver {
 public:
@@ -73,42 +25,12 @@ public:
     std::vector<ConsideredObject> seen;
 };
 
-ObjectDesc object(std::uint32_t obj_id, float origin_x, float origin_y) {
-    ObjectDesc desc;
-    desc.obj_id = obj_id;
-    desc.frame.origin = {origin_x, origin_y, 0.0F};
-    desc.frequency = 1.0F;
-    desc.min_scale = desc.max_scale = 1.0F;
-    return desc;
-}
-
-Region make_region() {
-    Region region;
-    for (std::size_t i = 0; i < region.land_heights.size(); ++i) region.land_heights[i] = static_cast<float>(i);
-    quillmere_dat::file_type::region::TerrainType none;
-    quillmere_dat::file_type::region::TerrainType grass;
-    grass.scene_types = {0};
-    region.terrain_desc.terrain_types = {none, grass};
-    quillmere_dat::file_type::region::SceneType scene_type;
-    scene_type.scenes = {scene_id};
-    region.scene_desc = quillmere_dat::file_type::region::SceneDesc{{scene_type}};
-    return region;
-}
-
-// Vertex (2, 3) grows the scene; vertex (1, 3) carries road. Heights rise
-// one per column.
-CellLandblock make_landblock() {
-    CellLandblock landblock;
-    for (std::size_t i = 0; i < landblock.height.size(); ++i) landblock.height[i] = static_cast<std::uint8_t>(i / 9);
-    landblock.terrain[2 * 9 + 3] = 1 << 2;
-    landblock.terrain[1 * 9 + 3] = 1;
-    return landblock;
-}
-
-// One object per fate, in the order of the tests.
+// One object per fate, in the order of the tests. At vertex (2, 3) every
+// offset (dx, dy) turns to (-dy, dx) around the vertex position (48, 72)
+// (see baker_fixtures.hpp).
 Scene make_scene() {
     Scene scene;
-    scene.id = scene_id;
+    scene.id = main_scene;
     auto& o = scene.objects;
     o.push_back(object(box_model, 24, 0));  // 0: placed at (48, 96)
     o.push_back(object(box_model, 24, 0));  // 1: frequency 0 never beats the draw
@@ -124,29 +46,22 @@ Scene make_scene() {
     return scene;
 }
 
-struct Bake {
-    std::vector<SceneryPlacement> placements;
-    std::vector<std::uint32_t> mesh_requests;
-    int scene_requests = 0;
-};
-
-Bake bake(bool slope_filter, ObjectObserver* observer) {
-    Scenes scenes(make_scene());
-    Meshes meshes;
-    const std::vector<Footprint> no_buildings;
-    Bake result;
-    result.placements = bake_landblock_impl(make_region(), make_landblock(), base_id, scenes, meshes, no_buildings,
-                                            {.slope_filter = slope_filter, .observer = observer});
-    result.mesh_requests = meshes.requests;
-    result.scene_requests = scenes.requests;
-    return result;
+// Vertex (2, 3) grows the scene; vertex (1, 3) carries road. Heights rise
+// one per column.
+Bake bake_fates(bool slope_filter, ObjectObserver* observer) {
+    const Region region = make_region(1.0F, {{}, {0}}, {{main_scene}});
+    const CellLandblock landblock =
+        make_landblock([](std::size_t i) { return i / 9; }, {{2, 3, word(1)}, {1, 3, word(0, 0, 1)}});
+    return bake(region, landblock, RecordingScenes({{main_scene, make_scene()}}),
+                RecordingMeshes({{box_model, {{-0.5F, -0.5F, 0.0F}, {0.5F, 0.5F, 0.0F}}}}), {},
+                {.slope_filter = slope_filter, .observer = observer});
 }
 
 }  // namespace
 
 TEST(ObjectObserver, HearsEveryObjectOnceWithItsFateAndWhatWasKnown) {
     Recorder recorder;
-    const Bake watched = bake(false, &recorder);
+    const Bake watched = bake_fates(false, &recorder);
 
     struct Expected {
         ObjectFate fate;
@@ -188,7 +103,7 @@ TEST(ObjectObserver, HearsEveryObjectOnceWithItsFateAndWhatWasKnown) {
     EXPECT_FALSE(recorder.seen[4].pose_known());
 
     Recorder sloped;
-    (void)bake(true, &sloped);
+    (void)bake_fates(true, &sloped);
     ASSERT_EQ(sloped.seen.size(), expected.size());
     EXPECT_EQ(sloped.seen[7].fate, ObjectFate::dropped_by_slope);
     EXPECT_EQ(sloped.seen[7].placement.x, 60.0F);
@@ -197,8 +112,8 @@ TEST(ObjectObserver, HearsEveryObjectOnceWithItsFateAndWhatWasKnown) {
 TEST(ObjectObserver, WatchingChangesNeitherThePlacementsNorTheLookups) {
     for (const bool slope_filter : {false, true}) {
         Recorder recorder;
-        const Bake watched = bake(slope_filter, &recorder);
-        const Bake unwatched = bake(slope_filter, nullptr);
+        const Bake watched = bake_fates(slope_filter, &recorder);
+        const Bake unwatched = bake_fates(slope_filter, nullptr);
         EXPECT_EQ(watched.placements, unwatched.placements);
         EXPECT_EQ(watched.mesh_requests, unwatched.mesh_requests);
         EXPECT_EQ(watched.scene_requests, unwatched.scene_requests);

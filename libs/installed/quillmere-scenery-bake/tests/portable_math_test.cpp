@@ -10,8 +10,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <ostream>
+#include <utility>
 
 namespace pm = quillmere_scenery_bake::portable_math;
 
@@ -25,44 +27,52 @@ std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 double d(std::uint64_t b) { return std::bit_cast<double>(b); }
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
+// A case's fields as name=0x..., so that a failure shows their bits.
+std::ostream& print_bits(std::ostream& os, std::initializer_list<std::pair<const char*, std::uint64_t>> fields) {
+    const char* separator = "";
+    for (const auto& [name, value] : fields) {
+        os << separator << name << "=0x" << std::hex << value;
+        separator = " ";
+    }
+    return os;
+}
+
 // One input of a one-argument binary32 function and its result bits.
 struct Unary {
     std::uint32_t x;
     std::uint32_t expected;
+    friend std::ostream& operator<<(std::ostream& os, const Unary& c) {
+        return print_bits(os, {{"x", c.x}, {"expected", c.expected}});
+    }
 };
-
-std::ostream& operator<<(std::ostream& os, const Unary& c) {
-    return os << std::hex << "x=0x" << c.x << " expected=0x" << c.expected;
-}
 
 struct SinCos {
     std::uint32_t x;
     std::uint32_t sin;
     std::uint32_t cos;
+    friend std::ostream& operator<<(std::ostream& os, const SinCos& c) {
+        return print_bits(os, {{"x", c.x}, {"sin", c.sin}, {"cos", c.cos}});
+    }
 };
 
-std::ostream& operator<<(std::ostream& os, const SinCos& c) {
-    return os << std::hex << "x=0x" << c.x << " sin=0x" << c.sin << " cos=0x" << c.cos;
-}
-
-struct Binary32 {
-    std::uint32_t y;
-    std::uint32_t x;
-    std::uint32_t expected;
+// One call of a two-argument function: its arguments' bits in call order
+// and its result's bits.
+template <typename Bits>
+struct Binary {
+    Bits first;
+    Bits second;
+    Bits expected;
 };
+
+using Binary32 = Binary<std::uint32_t>;  // atan2f(y, x)
+using Binary64 = Binary<std::uint64_t>;  // pow(x, y)
 
 std::ostream& operator<<(std::ostream& os, const Binary32& c) {
-    return os << std::hex << "y=0x" << c.y << " x=0x" << c.x << " expected=0x" << c.expected;
+    return print_bits(os, {{"y", c.first}, {"x", c.second}, {"expected", c.expected}});
 }
 
-struct Binary64 {
-    std::uint64_t x;
-    std::uint64_t y;
-    std::uint64_t expected;
-};
-
 std::ostream& operator<<(std::ostream& os, const Binary64& c) {
-    return os << std::hex << "x=0x" << c.x << " y=0x" << c.y << " expected=0x" << c.expected;
+    return print_bits(os, {{"x", c.first}, {"y", c.second}, {"expected", c.expected}});
 }
 
 // ---------------------------------------------------------------- sincosf
@@ -141,7 +151,7 @@ class PortableMathAtan2 : public testing::TestWithParam<Binary32> {};
 
 TEST_P(PortableMathAtan2, GivesTheCorrectlyRoundedValue) {
     const Binary32 c = GetParam();
-    EXPECT_EQ(bits(pm::atan2f(f(c.y), f(c.x))), c.expected);
+    EXPECT_EQ(bits(pm::atan2f(f(c.first), f(c.second))), c.expected);
 }
 
 constexpr std::uint32_t pz = 0x00000000, nz = 0x80000000, pinf = 0x7F800000, ninf = 0xFF800000;
@@ -189,7 +199,7 @@ class PortableMathPow : public testing::TestWithParam<Binary64> {};
 
 TEST_P(PortableMathPow, GivesTheCorrectlyRoundedValue) {
     const Binary64 c = GetParam();
-    EXPECT_EQ(bits(pm::pow(d(c.x), d(c.y))), c.expected);
+    EXPECT_EQ(bits(pm::pow(d(c.first), d(c.second))), c.expected);
 }
 
 constexpr std::uint64_t dpz = 0, dnz = 0x8000000000000000, dpinf = 0x7FF0000000000000,

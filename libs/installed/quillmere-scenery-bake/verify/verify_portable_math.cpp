@@ -66,63 +66,50 @@ bool same(double a, double b) { return bits(a) == bits(b) || (a != a && b != b);
 
 // ------------------------------------------------------------ MPFR oracles
 
-using MpfrUnary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+// A binary format as MPFR sees it: its precision, its exponent range in
+// MPFR's terms (significands in [1/2, 1): from the smallest subnormal's
+// exponent to the largest finite value's) and the conversions of its values.
+template <class Float>
+struct BinaryFormat {
+    mpfr_prec_t precision;
+    mpfr_exp_t emin;
+    mpfr_exp_t emax;
+    int (*set)(mpfr_ptr, Float, mpfr_rnd_t);
+    Float (*get)(mpfr_srcptr, mpfr_rnd_t);
+};
 
-// fn(x) rounded to nearest binary32, with binary32's range and subnormals.
-float mpfr_float(MpfrUnary fn, float x) {
-    mpfr_set_emin(-148);
-    mpfr_set_emax(128);
-    mpfr_t in;
-    mpfr_t out;
-    mpfr_init2(in, 24);
-    mpfr_init2(out, 24);
-    mpfr_set_flt(in, x, MPFR_RNDN);
-    int t = fn(out, in, MPFR_RNDN);
-    t = mpfr_subnormalize(out, t, MPFR_RNDN);
-    const float r = mpfr_get_flt(out, MPFR_RNDN);
-    mpfr_clear(in);
-    mpfr_clear(out);
-    return r;
-}
+constexpr BinaryFormat<float> binary32{24, -148, 128, mpfr_set_flt, mpfr_get_flt};
+constexpr BinaryFormat<double> binary64{53, -1073, 1024, mpfr_set_d, mpfr_get_d};
 
-float mpfr_atan2_float(float y, float x) {
-    mpfr_set_emin(-148);
-    mpfr_set_emax(128);
-    mpfr_t my;
-    mpfr_t mx;
-    mpfr_t out;
-    mpfr_init2(my, 24);
-    mpfr_init2(mx, 24);
-    mpfr_init2(out, 24);
-    mpfr_set_flt(my, y, MPFR_RNDN);
-    mpfr_set_flt(mx, x, MPFR_RNDN);
-    int t = mpfr_atan2(out, my, mx, MPFR_RNDN);
-    t = mpfr_subnormalize(out, t, MPFR_RNDN);
-    const float r = mpfr_get_flt(out, MPFR_RNDN);
-    mpfr_clear(my);
-    mpfr_clear(mx);
-    mpfr_clear(out);
-    return r;
-}
+// An MPFR number of a format's precision, cleared when it goes; made from a
+// value of the format it holds that value exactly.
+template <class Float>
+class MpfrNumber {
+public:
+    explicit MpfrNumber(const BinaryFormat<Float>& format) { mpfr_init2(value_, format.precision); }
+    MpfrNumber(const BinaryFormat<Float>& format, Float value) : MpfrNumber(format) {
+        format.set(value_, value, MPFR_RNDN);
+    }
+    ~MpfrNumber() { mpfr_clear(value_); }
+    MpfrNumber(const MpfrNumber&) = delete;
+    MpfrNumber& operator=(const MpfrNumber&) = delete;
 
-double mpfr_pow_double(double x, double y) {
-    mpfr_set_emin(-1073);
-    mpfr_set_emax(1024);
-    mpfr_t mx;
-    mpfr_t my;
-    mpfr_t out;
-    mpfr_init2(mx, 53);
-    mpfr_init2(my, 53);
-    mpfr_init2(out, 53);
-    mpfr_set_d(mx, x, MPFR_RNDN);
-    mpfr_set_d(my, y, MPFR_RNDN);
-    int t = mpfr_pow(out, mx, my, MPFR_RNDN);
+    operator mpfr_ptr() { return value_; }
+
+private:
+    mpfr_t value_;
+};
+
+// fn(args...) rounded to nearest in `format`, with its exponent range and
+// subnormals.
+template <class Float, class Fn, class... Args>
+Float mpfr_rounded(const BinaryFormat<Float>& format, Fn fn, Args... args) {
+    mpfr_set_emin(format.emin);
+    mpfr_set_emax(format.emax);
+    MpfrNumber<Float> out(format);
+    int t = fn(out, MpfrNumber<Float>(format, args)..., MPFR_RNDN);
     t = mpfr_subnormalize(out, t, MPFR_RNDN);
-    const double r = mpfr_get_d(out, MPFR_RNDN);
-    mpfr_clear(mx);
-    mpfr_clear(my);
-    mpfr_clear(out);
-    return r;
+    return format.get(out, MPFR_RNDN);
 }
 
 // ------------------------------------------------------------ bookkeeping
@@ -202,16 +189,30 @@ struct Report {
     }
 };
 
-std::string hex32(std::uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", v);
+// A float's or a double's bits, every hexadecimal digit shown.
+template <class Float>
+std::string hex(Float v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%0*llX", static_cast<int>(2 * sizeof v),
+                  static_cast<unsigned long long>(bits(v)));
     return buf;
 }
 
-std::string hex64(std::uint64_t v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%016llX", static_cast<unsigned long long>(v));
-    return buf;
+// Where the portable result and the oracle's differ, MPFR decides: a
+// mismatch when the portable one is wrong, an oracle error when the
+// oracle's is.
+template <class Correct, class InputText>
+void judge(Report& r, float portable, float oracle, Correct correct, InputText input_text) {
+    if (same(portable, oracle)) return;
+    const float m = correct();
+    if (!same(portable, m)) r.mismatch(input_text() + " gave " + hex(portable) + " want " + hex(m));
+    if (!same(oracle, m)) ++r.oracle_errors;
+}
+
+// Whether the fast path rounds a double approximation by itself.
+bool rounds_on_fast_path(double approximation) {
+    float ignored = 0;
+    return detail::round_if_certain(approximation, &ignored);
 }
 
 // Runs work(chunk, report) for chunks 0..chunks-1 on `threads` threads and
@@ -252,68 +253,83 @@ struct SplitMix {
 
 constexpr std::uint64_t exhaustive_chunk = std::uint64_t{1} << 22;  // 1024 chunks of 2^32
 
-// ------------------------------------------------------------ sincosf
-
-Report verify_sincosf(unsigned threads) {
-    return run_parallel("sincosf", (std::uint64_t{1} << 32) / exhaustive_chunk, threads,
-                        [](std::uint64_t chunk, Report& r) {
+// Runs check(x, report) for every float x, in chunks on `threads` threads.
+template <void (*check)(float, Report&)>
+Report verify_every_float(const std::string& name, unsigned threads) {
+    const auto check_chunk = [](std::uint64_t chunk, Report& r) {
         const std::uint64_t begin = chunk * exhaustive_chunk;
         for (std::uint64_t i = begin; i < begin + exhaustive_chunk; ++i) {
-            const float x = std::bit_cast<float>(static_cast<std::uint32_t>(i));
-            float s = 0;
-            float c = 0;
-            pm::sincosf(x, &s, &c);
-            const float os = oracle_sinf(x);
-            const float oc = oracle_cosf(x);
-            ++r.checked;
-            if (!same(s, os)) {
-                const float m = mpfr_float(mpfr_sin, x);
-                if (!same(s, m)) r.mismatch("sin " + hex32(bits(x)) + " gave " + hex32(bits(s)) + " want " + hex32(bits(m)));
-                if (!same(os, m)) ++r.oracle_errors;
-            }
-            if (!same(c, oc)) {
-                const float m = mpfr_float(mpfr_cos, x);
-                if (!same(c, m)) r.mismatch("cos " + hex32(bits(x)) + " gave " + hex32(bits(c)) + " want " + hex32(bits(m)));
-                if (!same(oc, m)) ++r.oracle_errors;
-            }
-            if (std::isfinite(x)) {
-                double sd = 0;
-                double cd = 0;
-                detail::sincos_approximation(x, &sd, &cd);
-                float ignored = 0;
-                if (!detail::round_if_certain(sd, &ignored) || !detail::round_if_certain(cd, &ignored)) ++r.slow_path;
-                r.note_hard(boundary_distance(sd), [&] { return "sin " + hex32(bits(x)) + " -> " + hex32(bits(s)); });
-                r.note_hard(boundary_distance(cd), [&] { return "cos " + hex32(bits(x)) + " -> " + hex32(bits(c)); });
-            }
+            check(std::bit_cast<float>(static_cast<std::uint32_t>(i)), r);
         }
+    };
+    return run_parallel(name, (std::uint64_t{1} << 32) / exhaustive_chunk, threads, check_chunk);
+}
+
+constexpr std::uint64_t sample_chunk = std::uint64_t{1} << 20;
+
+// Chunk c of the samples draws from the generator seeded with c * step +
+// offset.
+struct SampleSeeds {
+    std::uint64_t step;
+    std::uint64_t offset;
+};
+
+// Runs hard_cases(report) on one thread, then sample(generator, report)
+// `samples` times in chunks on `threads` threads; one report of both, with
+// the time both took.
+template <class HardCases, class Sample>
+Report verify_samples(const std::string& name, std::uint64_t samples, unsigned threads, SampleSeeds seeds,
+                      HardCases hard_cases, Sample sample) {
+    Report hard = run_parallel(name, 1, 1, [&hard_cases](std::uint64_t, Report& r) { hard_cases(r); });
+    const std::uint64_t chunks = (samples + sample_chunk - 1) / sample_chunk;
+    Report total = run_parallel(name, chunks, threads, [&](std::uint64_t chunk, Report& r) {
+        SplitMix g{chunk * seeds.step + seeds.offset};
+        const std::uint64_t end = std::min(samples, (chunk + 1) * sample_chunk);
+        for (std::uint64_t i = chunk * sample_chunk; i < end; ++i) sample(g, r);
     });
+    const double seconds = total.seconds + hard.seconds;
+    total.merge(hard);
+    total.seconds = seconds;
+    return total;
+}
+
+// ------------------------------------------------------------ sincosf
+
+void check_sincos(float x, Report& r) {
+    float s = 0;
+    float c = 0;
+    pm::sincosf(x, &s, &c);
+    ++r.checked;
+    judge(r, s, oracle_sinf(x), [x] { return mpfr_rounded(binary32, mpfr_sin, x); },
+          [x] { return "sin " + hex(x); });
+    judge(r, c, oracle_cosf(x), [x] { return mpfr_rounded(binary32, mpfr_cos, x); },
+          [x] { return "cos " + hex(x); });
+    if (std::isfinite(x)) {
+        double sd = 0;
+        double cd = 0;
+        detail::sincos_approximation(x, &sd, &cd);
+        if (!rounds_on_fast_path(sd) || !rounds_on_fast_path(cd)) ++r.slow_path;
+        r.note_hard(boundary_distance(sd), [&] { return "sin " + hex(x) + " -> " + hex(s); });
+        r.note_hard(boundary_distance(cd), [&] { return "cos " + hex(x) + " -> " + hex(c); });
+    }
 }
 
 // ------------------------------------------------------------ atanf
 
-Report verify_atanf(unsigned threads) {
-    return run_parallel("atanf", (std::uint64_t{1} << 32) / exhaustive_chunk, threads,
-                        [](std::uint64_t chunk, Report& r) {
-        const std::uint64_t begin = chunk * exhaustive_chunk;
-        for (std::uint64_t i = begin; i < begin + exhaustive_chunk; ++i) {
-            const float x = std::bit_cast<float>(static_cast<std::uint32_t>(i));
-            const float a = pm::atanf(x);
-            const float o = oracle_atanf(x);
-            ++r.checked;
-            if (!same(a, o)) {
-                const float m = mpfr_float(mpfr_atan, x);
-                if (!same(a, m)) r.mismatch(hex32(bits(x)) + " gave " + hex32(bits(a)) + " want " + hex32(bits(m)));
-                if (!same(o, m)) ++r.oracle_errors;
-            }
-            if (std::isfinite(x)) {
-                const double ad = detail::atan_approximation(x);
-                float ignored = 0;
-                if (!detail::round_if_certain(ad, &ignored)) ++r.slow_path;
-                r.note_hard(boundary_distance(ad), [&] { return hex32(bits(x)) + " -> " + hex32(bits(a)); });
-            }
-        }
-    });
+void check_atan(float x, Report& r) {
+    const float a = pm::atanf(x);
+    ++r.checked;
+    judge(r, a, oracle_atanf(x), [x] { return mpfr_rounded(binary32, mpfr_atan, x); },
+          [x] { return hex(x); });
+    if (std::isfinite(x)) {
+        const double ad = detail::atan_approximation(x);
+        if (!rounds_on_fast_path(ad)) ++r.slow_path;
+        r.note_hard(boundary_distance(ad), [&] { return hex(x) + " -> " + hex(a); });
+    }
 }
+
+Report verify_sincosf(unsigned threads) { return verify_every_float<check_sincos>("sincosf", threads); }
+Report verify_atanf(unsigned threads) { return verify_every_float<check_atan>("atanf", threads); }
 
 // ------------------------------------------------------------ atan2f
 
@@ -325,21 +341,14 @@ constexpr std::uint32_t special_floats[] = {
 
 void check_atan2(float y, float x, Report& r) {
     const float a = pm::atan2f(y, x);
-    const float o = oracle_atan2f(y, x);
     ++r.checked;
-    if (!same(a, o)) {
-        const float m = mpfr_atan2_float(y, x);
-        if (!same(a, m)) {
-            r.mismatch("y=" + hex32(bits(y)) + " x=" + hex32(bits(x)) + " gave " + hex32(bits(a)) + " want " + hex32(bits(m)));
-        }
-        if (!same(o, m)) ++r.oracle_errors;
-    }
+    const auto input = [y, x] { return "y=" + hex(y) + " x=" + hex(x); };
+    judge(r, a, oracle_atan2f(y, x), [y, x] { return mpfr_rounded(binary32, mpfr_atan2, y, x); },
+          input);
     if (std::isfinite(x) && std::isfinite(y) && (x != 0 || y != 0)) {
         const double ad = detail::atan2_approximation(y, x);
-        float ignored = 0;
-        if (!detail::round_if_certain(ad, &ignored)) ++r.slow_path;
-        r.note_hard(boundary_distance(ad),
-                    [&] { return "y=" + hex32(bits(y)) + " x=" + hex32(bits(x)) + " -> " + hex32(bits(a)); });
+        if (!rounds_on_fast_path(ad)) ++r.slow_path;
+        r.note_hard(boundary_distance(ad), [&] { return input() + " -> " + hex(a); });
     }
 }
 
@@ -366,35 +375,24 @@ void atan2_sample(SplitMix& g, Report& r) {
     }
 }
 
-constexpr std::uint64_t sample_chunk = std::uint64_t{1} << 20;
-
 Report verify_atan2f(std::uint64_t samples, unsigned threads) {
-    Report hard_cases = run_parallel("atan2f", 1, 1, [](std::uint64_t, Report& r) {
+    const auto special_pairs = [](Report& r) {
         for (const std::uint32_t y : special_floats) {
             for (const std::uint32_t x : special_floats) check_atan2(std::bit_cast<float>(y), std::bit_cast<float>(x), r);
         }
-    });
-    const std::uint64_t chunks = (samples + sample_chunk - 1) / sample_chunk;
-    Report total = run_parallel("atan2f", chunks, threads, [samples](std::uint64_t chunk, Report& r) {
-        SplitMix g{chunk * 0x632BE59BD9B4E019ULL + 1};
-        const std::uint64_t end = std::min(samples, (chunk + 1) * sample_chunk);
-        for (std::uint64_t i = chunk * sample_chunk; i < end; ++i) atan2_sample(g, r);
-    });
-    const double seconds = total.seconds + hard_cases.seconds;
-    total.merge(hard_cases);
-    total.seconds = seconds;
-    return total;
+    };
+    return verify_samples("atan2f", samples, threads, {0x632BE59BD9B4E019ULL, 1}, special_pairs, atan2_sample);
 }
 
 // ------------------------------------------------------------ pow
 
 void check_pow(double x, double y, Report& r) {
     const double p = pm::pow(x, y);
-    const double m = mpfr_pow_double(x, y);
+    const double m = mpfr_rounded(binary64, mpfr_pow, x, y);
     ++r.checked;
     double fast = 0;
     if (!detail::pow_fast_path(x, y, &fast)) ++r.slow_path;
-    if (!same(p, m)) r.mismatch("x=" + hex64(bits(x)) + " y=" + hex64(bits(y)) + " gave " + hex64(bits(p)) + " want " + hex64(bits(m)));
+    if (!same(p, m)) r.mismatch("x=" + hex(x) + " y=" + hex(y) + " gave " + hex(p) + " want " + hex(m));
 }
 
 // The baker's step: y = h * 0x3DEFFFFFF79322D5 for a 32-bit h, in [0, 1).
@@ -463,19 +461,10 @@ void pow_sample(SplitMix& g, Report& r) {
 
 Report verify_pow(std::uint64_t samples, unsigned threads) {
     const auto cases = pow_hard_cases();
-    Report hard_cases = run_parallel("pow", 1, 1, [&cases](std::uint64_t, Report& r) {
+    const auto hard_cases = [&cases](Report& r) {
         for (const auto& [x, y] : cases) check_pow(x, y, r);
-    });
-    const std::uint64_t chunks = (samples + sample_chunk - 1) / sample_chunk;
-    Report total = run_parallel("pow", chunks, threads, [samples](std::uint64_t chunk, Report& r) {
-        SplitMix g{chunk * 0x2545F4914F6CDD1DULL + 7};
-        const std::uint64_t end = std::min(samples, (chunk + 1) * sample_chunk);
-        for (std::uint64_t i = chunk * sample_chunk; i < end; ++i) pow_sample(g, r);
-    });
-    const double seconds = total.seconds + hard_cases.seconds;
-    total.merge(hard_cases);
-    total.seconds = seconds;
-    return total;
+    };
+    return verify_samples("pow", samples, threads, {0x2545F4914F6CDD1DULL, 7}, hard_cases, pow_sample);
 }
 
 // ------------------------------------------------------------ bench

@@ -11,20 +11,12 @@ namespace {
 
 using quillmere_dat::file_type::scene::Scene;
 
-// Landblocks of the check's square, and one more on every side.
-std::vector<std::uint16_t> square_with_border() {
+// The landblocks from (x_first, y_first) to (x_last, y_last), x-major.
+std::vector<std::uint16_t> landblock_rectangle(unsigned x_first, unsigned x_last, unsigned y_first, unsigned y_last) {
     std::vector<std::uint16_t> landblocks;
-    for (unsigned x = 0xA2; x <= 0xB0; ++x) {
-        for (unsigned y = 0xAD; y <= 0xBB; ++y) landblocks.push_back(static_cast<std::uint16_t>(x << 8 | y));
-    }
-    return landblocks;
-}
-
-std::vector<std::uint16_t> whole_world() {
-    std::vector<std::uint16_t> landblocks;
-    landblocks.reserve(255 * 255);
-    for (unsigned x = 0; x < 255; ++x) {
-        for (unsigned y = 0; y < 255; ++y) landblocks.push_back(static_cast<std::uint16_t>(x << 8 | y));
+    landblocks.reserve((x_last - x_first + 1) * (y_last - y_first + 1));
+    for (unsigned x = x_first; x <= x_last; ++x) {
+        for (unsigned y = y_first; y <= y_last; ++y) landblocks.push_back(static_cast<std::uint16_t>(x << 8 | y));
     }
     return landblocks;
 }
@@ -129,11 +121,8 @@ WorldBuilder build_from_shape(const WorldShape& shape, std::uint64_t seed, const
 
 WorldBuilder build_minimal(std::uint64_t seed) {
     namespace region = quillmere_dat::file_type::region;
-    WorldShape shape;
-    shape.terrain_types = 1;
-    shape.scene_types = 1;
-    shape.scenes = 1;
-    shape.faults = false;
+    // Its one landblock is written below, not from the shape.
+    const WorldShape shape{.landblocks = {}, .terrain_types = 1, .scene_types = 1, .scenes = 1, .faults = false};
 
     Random random(seed);
     region::Region r;
@@ -175,25 +164,22 @@ std::optional<Profile> parse_profile(std::string_view name) {
 WorldBuilder build_world(Profile profile, std::uint64_t seed, const Progress& progress) {
     switch (profile) {
         case Profile::minimal: return build_minimal(seed);
-        case Profile::large: {
-            WorldShape shape;
-            shape.landblocks = whole_world();
-            shape.terrain_types = 28;
-            shape.scene_types = 90;
-            shape.scenes = 4000;
-            shape.props = 2500;
-            shape.prop_setups = 600;
-            shape.buildings = 300;
-            shape.building_setups = 100;
-            shape.building_percent = 25;
-            return build_from_shape(shape, seed, progress);
-        }
+        case Profile::large:
+            // Every landblock of the world but the last row and column.
+            return build_from_shape({.landblocks = landblock_rectangle(0x00, 0xFE, 0x00, 0xFE),
+                                     .terrain_types = 28,
+                                     .scene_types = 90,
+                                     .scenes = 4000,
+                                     .props = 2500,
+                                     .prop_setups = 600,
+                                     .buildings = 300,
+                                     .building_setups = 100,
+                                     .building_percent = 25},
+                                    seed, progress);
         case Profile::demo:
-        default: {
-            WorldShape shape;
-            shape.landblocks = square_with_border();
-            return build_from_shape(shape, seed, progress);
-        }
+        default:
+            // The check's square and one landblock more on every side.
+            return build_from_shape({.landblocks = landblock_rectangle(0xA2, 0xB0, 0xAD, 0xBB)}, seed, progress);
     }
 }
 

@@ -94,4 +94,17 @@ inline Outcome run_command(const std::string& command) {
     return outcome;
 }
 
+// The tools' --help and --version: status 0, the help on standard output
+// naming `an_option`, and "{tool} {version}" as the version line.
+inline void expect_help_and_version(const std::string& executable, const std::string& tool,
+                                    const std::string& an_option) {
+    SCOPED_TRACE(tool);
+    const Outcome help = run_command(quote(executable) + " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.stdout_text.find(an_option), std::string::npos) << help.stdout_text;
+    const Outcome version = run_command(quote(executable) + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.stdout_text, tool + " " QUILLMERE_VERSION "\n");
+}
+
 }  // namespace test_world
