@@ -315,9 +315,7 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
                           "points along the model's +y axis (north", "at heading 0\u00B0); colour by model:"});
     for (const auto& [model, count] : models.listed) {
         swatch(models.colour(model));
-#include "map_legend.hpp"
-
-#include <quillmere/dat/file_ids.hpp>
+        legend.text(22, quillmere_dat::file_ids::file_id_text(model) + "  \u00D7 " + std::to_string(count));
         y += 16;
     }
     if (models.others > 0) {
