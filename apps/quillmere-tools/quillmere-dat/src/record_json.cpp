@@ -96,13 +96,13 @@ Json record_value(const T& record, JsonObject members = {}) {
 // A tree node names its kind first. One call per level: a decoded tree is at
 // most physics::max_bsp_depth deep.
 Json node_value(const physics::BspNode& node) {
-    return std::visit(
-        [&node](const auto& value) {
-            JsonObject members;
-            members.add("node", std::string(bsp_node_kinds[node.value.index()]));
-            return record_value(value, std::move(members));
-        },
-        node.value);
+    JsonObject members;
+    members.add("node", std::string(bsp_node_kinds[node.value.index()]));
+    if (const auto* leaf = std::get_if<physics::BspLeaf>(&node.value)) return record_value(*leaf, std::move(members));
+    if (const auto* split = std::get_if<physics::InternalNode>(&node.value)) {
+        return record_value(*split, std::move(members));
+    }
+    return record_value(std::get<physics::BspPortal>(node.value), std::move(members));
 }
 
 template <typename T>

@@ -122,17 +122,33 @@ constexpr auto fields_of() {
     return fields;
 }
 
+namespace detail {
+
+template <typename Fields, typename Visit, std::size_t... I>
+constexpr void visit_each(const Fields& fields, Visit& visit, std::index_sequence<I...>) {
+    (visit(std::get<I>(fields)), ...);
+}
+
+template <typename Fields, typename Test, std::size_t... I>
+constexpr bool test_each(const Fields& fields, Test& test, std::index_sequence<I...>) {
+    return (test(std::get<I>(fields)) && ...);
+}
+
+}  // namespace detail
+
 // Calls `visit(field)` for each field of `T`, in order.
 template <DescribedRecord T, typename Visit>
 constexpr void for_each_field(Visit&& visit) {
-    std::apply([&visit](const auto&... field) { (visit(field), ...); }, fields_of<T>());
+    constexpr auto fields = fields_of<T>();
+    detail::visit_each(fields, visit, std::make_index_sequence<std::tuple_size_v<decltype(fields)>>{});
 }
 
 // Whether `test(field)` holds for every field of `T`; stops at the first that
 // does not.
 template <DescribedRecord T, typename Test>
 constexpr bool all_fields(Test&& test) {
-    return std::apply([&test](const auto&... field) { return (test(field) && ...); }, fields_of<T>());
+    constexpr auto fields = fields_of<T>();
+    return detail::test_each(fields, test, std::make_index_sequence<std::tuple_size_v<decltype(fields)>>{});
 }
 
 }  // namespace quillmere_dat::describe
