@@ -53,8 +53,8 @@ inline void check_error(const quillmere_dat::error::DatError& error) {
 }
 
 // A decoded record re-packs to bytes that decode again, are consumed exactly,
-// and re-pack to the same bytes: pack(unpack(pack(r))) == pack(r). Bytes are
-// compared, not records, since a NaN field makes record equality false.
+// and re-pack to the same bytes: pack(unpack(pack(r))) == pack(r), compared
+// as bytes, the form the archives hold.
 // `decode(reader)` gives a ReadResult, `encode(record, writer)` writes.
 template <typename Record, typename Decode, typename Encode>
 void check_repack(const Record& decoded, Decode&& decode, Encode&& encode) {

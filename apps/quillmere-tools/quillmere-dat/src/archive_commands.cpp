@@ -1,9 +1,10 @@
 #include "archive_commands.hpp"
 
-#include "tool_output.hpp"
 
 #include <quillmere/dat/error/dat_error.hpp>
 #include <quillmere/dat/error/io_error.hpp>
+#include <quillmere/dat/file_ids.hpp>
+#include <quillmere/tool_support/standard_output.hpp>
 
 #include <cerrno>
 #include <charconv>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace quillmere_dat_tool {
+
+using quillmere_dat::file_ids::file_id_text;
 
 namespace {
 
@@ -128,14 +131,14 @@ std::expected<void, ContextError> print_info(const std::filesystem::path& path, 
     append_line(text, "directory nodes", std::to_string(shape.nodes));
     append_line(text, "directory depth", std::to_string(shape.depth));
     append_line(text, "ids listed more than once", std::to_string(shape.listed_entries - archive->file_count()));
-    return write_out(out, text.data(), text.size());
+    return quillmere_tool_support::write_standard_output(text, out);
 }
 
 std::expected<void, ContextError> print_listing(const std::filesystem::path& path, const ListOptions& options,
                                                 std::FILE* out) {
     auto archive = open_archive(path);
     if (!archive) return std::unexpected(std::move(archive).error());
-    OutputBuffer text(out);
+    quillmere_tool_support::OutputStream text(out);
     ListingLine line;
     for (const DatFileEntry& entry : archive->entries()) {
         if (!options.ids.contains(entry.id)) continue;
@@ -169,7 +172,8 @@ std::expected<void, ContextError> print_file(const std::filesystem::path& path, 
     if (entry == nullptr) return std::unexpected(ContextError(file_id_text(id) + " is not in " + path.string()));
     auto bytes = raw ? archive->read_file_data(entry->offset, entry->size) : archive->get_file(id);
     if (!bytes) return std::unexpected(ContextError::wrap("read " + file_id_text(id) + " in " + path.string(), bytes.error()));
-    return write_out(out, bytes->data(), bytes->size());
+    const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return quillmere_tool_support::write_standard_output(view, out);
 }
 
 }  // namespace quillmere_dat_tool

@@ -3,11 +3,12 @@
 #include "archive_commands.hpp"
 #include "id_selection.hpp"
 #include "record_json.hpp"
-#include "tool_output.hpp"
 
+#include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/tool_support/command_line.hpp>
+#include <quillmere/tool_support/standard_output.hpp>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,9 @@
 #include <utility>
 
 namespace quillmere_dat_tool {
+
+using quillmere_dat::file_ids::file_id_text;
+using quillmere_tool_support::ToolFailure;
 
 namespace {
 
@@ -38,7 +42,6 @@ constexpr std::array<KindName, 6> kinds = {{
 
 std::string_view record_name(RecordKind kind) { return std::ranges::find(kinds, kind, &KindName::kind)->record; }
 
-DumpFailure failure(ContextError error) { return DumpFailure{std::move(error), false}; }
 
 // Decodes `bytes` as `kind` and gives its JSON, or the decoder's error.
 template <typename Record>
@@ -81,7 +84,7 @@ std::expected<bool, ContextError> region_lists_scene(const DatDatabase& archive,
     });
 }
 
-std::expected<RecordKind, DumpFailure> derived_kind(const DatDatabase& archive, const std::filesystem::path& path,
+std::expected<RecordKind, ToolFailure> derived_kind(const DatDatabase& archive, const std::filesystem::path& path,
                                                     std::uint32_t id) {
     const bool model = file_ids::model_kind(id) == file_ids::graphics_object_kind ||
                        file_ids::model_kind(id) == file_ids::setup_model_kind;
@@ -99,9 +102,9 @@ std::expected<RecordKind, DumpFailure> derived_kind(const DatDatabase& archive, 
     const ContextError no_kind("no kind of record follows from " + file_id_text(id) + " in " + path.string() +
                                ": name one with --type (" + std::string(record_kind_names()) + ")");
     auto scene = region_lists_scene(archive, path, id);
-    if (!scene) return std::unexpected(DumpFailure{ContextError::wrap(no_kind.message(), scene.error()), true});
+    if (!scene) return std::unexpected(ToolFailure{ContextError::wrap(no_kind.message(), scene.error()), true});
     if (*scene) return RecordKind::scene;
-    return std::unexpected(DumpFailure{no_kind, true});
+    return std::unexpected(ToolFailure{no_kind, true});
 }
 
 }  // namespace
@@ -117,31 +120,17 @@ std::expected<RecordKind, ContextError> parse_record_kind(std::string_view text)
     return found->kind;
 }
 
-std::expected<void, DumpFailure> print_record(const std::filesystem::path& path, std::uint32_t id,
+std::expected<void, ToolFailure> print_record(const std::filesystem::path& path, std::uint32_t id,
                                               std::optional<RecordKind> kind, std::FILE* out) {
-    auto archive = open_archive(path);
-    if (!archive) return std::unexpected(failure(std::move(archive).error()));
-    if (archive->find_entry(id) == nullptr) {
-        return std::unexpected(failure(ContextError(file_id_text(id) + " is not in " + path.string())));
+    auto archive = QM_TRY(open_archive(path));
+    if (archive.find_entry(id) == nullptr) {
+        return std::unexpected(ContextError(file_id_text(id) + " is not in " + path.string()));
     }
-    if (!kind) {
-        auto derived = derived_kind(*archive, path, id);
-        if (!derived) return std::unexpected(std::move(derived).error());
-        kind = *derived;
-    }
-    auto bytes = archive->get_file(id);
-    if (!bytes) {
-        return std::unexpected(
-            failure(ContextError::wrap("read " + file_id_text(id) + " in " + path.string(), bytes.error())));
-    }
-    auto json = decode(*kind, *bytes);
-    if (!json) {
-        return std::unexpected(failure(ContextError::wrap(
-            "decode " + std::string(record_name(*kind)) + " " + file_id_text(id) + " in " + path.string(),
-            json.error())));
-    }
-    auto written = write_out(out, json->data(), json->size());
-    if (!written) return std::unexpected(failure(std::move(written).error()));
+    if (!kind) kind = QM_TRY(derived_kind(archive, path, id));
+    const auto bytes = QM_TRY_CONTEXT(archive.get_file(id), "read " + file_id_text(id) + " in " + path.string());
+    const auto json = QM_TRY_CONTEXT(decode(*kind, bytes), "decode " + std::string(record_name(*kind)) + " " +
+                                                               file_id_text(id) + " in " + path.string());
+    QM_TRY_VOID(quillmere_tool_support::write_standard_output(json, out));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <quillmere/common/context_error.hpp>
+#include <quillmere/tool_support/command_line.hpp>
 
 #include <CLI/CLI.hpp>
 
@@ -33,14 +34,6 @@ enum class RecordKind {
 // A --type value; fails with "unknown kind '{text}': expected one of {names}".
 std::expected<RecordKind, ContextError> parse_record_kind(std::string_view text);
 
-// Why dump did not print: the report, and whether the arguments are to blame
-// (no kind follows from the id and --type was not given), which the tool
-// reports as a usage error.
-struct DumpFailure {
-    ContextError error;
-    bool usage = false;
-};
-
 // Reads file `id` of the archive at `path`, decodes it as `kind` or else as
 // the kind its id gives, and writes the record's JSON (record_json.hpp).
 //
@@ -56,9 +49,11 @@ struct DumpFailure {
 // Fails with "{id} is not in {path}" for a missing file, "read {id} in
 // {path}" over the archive's error, "decode {Record} {id} in {path}" over the
 // decoder's error, and (usage) "no kind of record follows from {id} in
-// {path}: name one with --type ({names})".
-std::expected<void, DumpFailure> print_record(const std::filesystem::path& path, std::uint32_t id,
-                                              std::optional<RecordKind> kind, std::FILE* out);
+// {path}: name one with --type ({names})": the arguments are to blame when
+// --type was not given.
+std::expected<void, quillmere_tool_support::ToolFailure> print_record(const std::filesystem::path& path,
+                                                                     std::uint32_t id,
+                                                                     std::optional<RecordKind> kind, std::FILE* out);
 
 // The command line of dump: `dump ARCHIVE ID [--type KIND]`. Parsing fills
 // the fields; `command` is the subcommand, to ask whether it was given.

@@ -1,10 +1,11 @@
 #include "extract_command.hpp"
 
 #include "archive_commands.hpp"
-#include "tool_output.hpp"
 
-#include <quillmere/dat/error/io_error.hpp>
+#include <quillmere/common/try.hpp>
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/file_output.hpp>
+#include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/tool_support/progress_bar.hpp>
 
 #include <cctype>
@@ -12,45 +13,20 @@
 
 namespace quillmere_dat_tool {
 
+using quillmere_dat::file_ids::file_id_text;
+
 namespace {
-
-using quillmere_dat::error::IoError;
-
-ContextError filesystem_error(const std::string& context, const std::error_code& error) {
-    return ContextError::wrap(context, IoError::from_errno(error.value()));
-}
 
 // Makes the folder, or checks that it is empty; with `replace`, removes the
 // files of an earlier extraction instead.
 std::expected<void, ContextError> prepare_directory(const std::filesystem::path& directory, bool replace) {
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) return std::unexpected(filesystem_error("create " + directory.string(), error));
-    if (!std::filesystem::is_directory(directory, error)) {
-        return std::unexpected(ContextError(directory.string() + " is not a folder"));
-    }
-    std::vector<std::filesystem::path> earlier;
-    std::size_t others = 0;
-    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-        if (is_extracted_file_name(it->path().filename().string()) && !it->is_directory(error)) {
-            earlier.push_back(it->path());
-        } else {
-            ++others;
-        }
-    }
-    if (error) return std::unexpected(filesystem_error("read " + directory.string(), error));
-    if (!replace && earlier.size() + others > 0) {
+    auto contents = QM_TRY(quillmere_tool_support::list_output_folder(directory, is_extracted_file_name));
+    if (!replace && contents.earlier_files.size() + contents.other_entries > 0) {
         return std::unexpected(ContextError(directory.string() + " is not empty: give --replace to remove the files an "
                                             "earlier extraction left there first, or another folder"));
     }
-    for (const auto& old : earlier) {
-        if (!std::filesystem::remove(old, error) && error) {
-            return std::unexpected(filesystem_error("remove " + old.string(), error));
-        }
-    }
-    return {};
+    return quillmere_tool_support::remove_files(contents.earlier_files);
 }
-
 
 }  // namespace
 

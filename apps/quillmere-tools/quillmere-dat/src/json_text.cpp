@@ -1,7 +1,7 @@
 #include "json_text.hpp"
 
-#include "tool_output.hpp"
 
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/world/decision_trace.hpp>
 
 #include <bit>
@@ -11,6 +11,8 @@
 #include <string_view>
 
 namespace quillmere_dat_tool {
+
+using quillmere_dat::file_ids::file_id_text;
 
 namespace {
 

@@ -4,10 +4,11 @@
 #include "dump_command.hpp"
 #include "extract_command.hpp"
 #include "id_selection.hpp"
-#include "tool_output.hpp"
 #include "verify_command.hpp"
 
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/tool_support/command_line.hpp>
+#include <quillmere/tool_support/standard_output.hpp>
 
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace quillmere_dat_tool;
+using quillmere_dat::file_ids::file_id_text;
 
 // Files extract could not read, on standard error: how many, the first
 // few with their reasons.

@@ -1,15 +1,18 @@
 #include "verify_command.hpp"
 
 #include "archive_commands.hpp"
-#include "tool_output.hpp"
 
 #include <quillmere/dat/archive_check.hpp>
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/tool_support/progress_bar.hpp>
+#include <quillmere/tool_support/standard_output.hpp>
 
 #include <string>
 #include <vector>
 
 namespace quillmere_dat_tool {
+
+using quillmere_dat::file_ids::file_id_text;
 
 std::expected<VerifyTotals, ContextError> verify_archive(const std::filesystem::path& path, std::FILE* out,
                                                          std::FILE* progress) {
@@ -22,7 +25,7 @@ std::expected<VerifyTotals, ContextError> verify_archive(const std::filesystem::
     totals.entries = entries.size();
     totals.repeated = repeated.size();
     quillmere_tool_support::ProgressBar bar(progress, "verify", "file");
-    OutputBuffer text(out);
+    quillmere_tool_support::OutputStream text(out);
     auto next_repeat = repeated.begin();
     std::vector<std::uint32_t> blocks;
     for (std::size_t i = 0; i < entries.size(); ++i) {

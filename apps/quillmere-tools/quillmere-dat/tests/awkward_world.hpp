@@ -3,15 +3,18 @@
 // A world of awkward values for dump's tests: records full of floats and
 // doubles whose text is easy to get wrong, a tree tag that is not text, a
 // tree as deep as the reader takes, and ids that both a landblock and a model
-// could have. Written once per test program.
+// could have. Its region, scenes and landblock records start as the demo
+// world's. Written once per test program.
 
+#include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/file_type/gfx_obj.hpp>
 #include <quillmere/dat/file_type/region.hpp>
+#include <quillmere/dat/file_type/scene.hpp>
+#include <quillmere/dat/landblock/cell_landblock.hpp>
 #include <quillmere/dat/landblock/landblock_info.hpp>
 #include <quillmere/test_support/test_world.hpp>
 #include <quillmere/worldgen/model_content.hpp>
-#include <quillmere/worldgen/world_content.hpp>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,7 @@ namespace physics = quillmere_dat::physics;
 namespace landblock = quillmere_dat::landblock;
 namespace region = quillmere_dat::file_type::region;
 namespace gfx_obj = quillmere_dat::file_type::gfx_obj;
+namespace scene = quillmere_dat::file_type::scene;
 namespace fs = std::filesystem;
 using quillmere_worldgen::WorldBuilder;
 
@@ -67,6 +71,61 @@ inline constexpr std::uint32_t model_id = terrain_id;  // a graphics object in t
 inline constexpr std::uint32_t setup_id = 0x02000001;
 inline constexpr std::uint32_t deep_model_id = 0x01000DEE;  // a tree as deep as the reader takes
 
+// Decodes file `id` of `archive`.
+template <typename Record>
+quillmere_dat::utils::ReadResult<Record> decode(const quillmere_dat::DatDatabase& archive, std::uint32_t id) {
+    const auto bytes = archive.get_file(id);
+    if (!bytes) {
+        return std::unexpected(quillmere_dat::error::ReadError::check("not read: " + bytes.error().display(), 0));
+    }
+    quillmere_dat::utils::ByteReader reader(*bytes);
+    return Record::unpack(reader);
+}
+
+// Decodes a record that must decode.
+template <typename Record>
+Record decoded(const quillmere_dat::DatDatabase& archive, std::uint32_t id) {
+    auto record = decode<Record>(archive, id);
+    if (!record) ADD_FAILURE() << quillmere_dat::file_ids::file_id_text(id) << ": " << record.error().display();
+    return record ? std::move(*record) : Record{};
+}
+
+// The demo world's records the awkward world starts from: its region, two
+// scenes and the landblock with the most buildings.
+struct DemoRecords {
+    region::Region region;
+    std::vector<scene::Scene> scenes;
+    landblock::CellLandblock terrain;
+    landblock::LandblockInfo objects;
+};
+
+inline DemoRecords demo_records() {
+    const auto& demo = test_world::demo();
+    auto portal = quillmere_dat::DatDatabase::open(demo.portal);
+    auto cell = quillmere_dat::DatDatabase::open(demo.cell);
+    EXPECT_TRUE(portal.has_value() && cell.has_value());
+    if (!portal || !cell) return {};
+    DemoRecords records;
+    records.region = decoded<region::Region>(*portal, quillmere_dat::file_ids::region);
+    EXPECT_TRUE(records.region.scene_desc.has_value());
+    for (const auto& type : records.region.scene_desc->scene_types) {
+        for (const std::uint32_t scene_id : type.scenes) {
+            if (records.scenes.size() < 2) records.scenes.push_back(decoded<scene::Scene>(*portal, scene_id));
+        }
+    }
+    EXPECT_EQ(records.scenes.size(), 2U);
+    for (const auto& entry : cell->entries()) {
+        if ((entry.id & 0xFFFFU) != 0xFFFEU) continue;
+        auto objects = decode<landblock::LandblockInfo>(*cell, entry.id);
+        if (objects && objects->buildings.size() > records.objects.buildings.size()) {
+            records.objects = std::move(*objects);
+            records.terrain = decoded<landblock::CellLandblock>(*cell, entry.id | 1U);
+        }
+    }
+    EXPECT_FALSE(records.objects.buildings.empty());
+    return records;
+}
+
 struct AwkwardWorld {
     fs::path portal;
     fs::path cell;
@@ -74,13 +133,12 @@ struct AwkwardWorld {
 
 inline const AwkwardWorld& awkward_world() {
     static const AwkwardWorld world = [] {
-        quillmere_worldgen::WorldShape shape;
-        shape.landblocks = {model_landblock};
+        DemoRecords demo = demo_records();
         quillmere_worldgen::Random random(7);
         Awkward awkward;
         WorldBuilder builder;
 
-        auto r = quillmere_worldgen::make_region(shape, random);
+        auto& r = demo.region;
         for (std::size_t i = 0; i < awkward_float_bits.size(); ++i) r.land_heights[i] = awkward.next();
         // The region's three doubles: a NaN with its sign and payload,
         // negative zero and the smallest subnormal.
@@ -94,7 +152,7 @@ inline const AwkwardWorld& awkward_world() {
         builder.add_portal(quillmere_dat::file_ids::region, r, true);
 
         for (const std::uint32_t id : {listed_scene, unlisted_scene}) {
-            auto s = quillmere_worldgen::make_scene(id, random, shape);
+            auto& s = demo.scenes[id == listed_scene ? 0 : 1];
             for (auto& object : s.objects) {
                 awkward.fill(object.frame);
                 for (float* value : {&object.frequency, &object.displace_x, &object.displace_y, &object.min_scale,
@@ -151,8 +209,10 @@ inline const AwkwardWorld& awkward_world() {
         builder.add_portal(setup_id, setup, true);
         builder.add_portal_bytes(kindless, {1, 2, 3});
 
-        builder.add_cell(terrain_id, quillmere_worldgen::make_terrain(model_landblock, 7, shape));
-        auto objects = quillmere_worldgen::make_landblock_objects(model_landblock, random, shape);
+        demo.terrain.id = terrain_id;
+        builder.add_cell(terrain_id, demo.terrain);
+        auto& objects = demo.objects;
+        objects.id = objects_id;
         objects.objects.push_back(landblock::Stab{0x01001001, {}});
         for (auto& stab : objects.objects) awkward.fill(stab.frame);
         for (auto& building : objects.buildings) awkward.fill(building.frame);

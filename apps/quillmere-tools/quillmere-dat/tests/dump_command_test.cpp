@@ -9,9 +9,9 @@
 #include "awkward_world.hpp"
 #include "json_text.hpp"
 #include "record_from_json.hpp"
-#include "tool_output.hpp"
 #include "written_archive.hpp"
 
+#include <quillmere/common/context_error.hpp>
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/file_type/gfx_obj.hpp>
@@ -23,9 +23,7 @@
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/test_support/test_world.hpp>
 #include <quillmere/tool_support/command_line.hpp>
-#include <quillmere/common/context_error.hpp>
 #include <quillmere/worldgen/model_content.hpp>
-#include <quillmere/worldgen/world_content.hpp>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -62,10 +60,11 @@ namespace gfx_obj = quillmere_dat::file_type::gfx_obj;
 namespace setup_model = quillmere_dat::file_type::setup_model;
 using nlohmann::json;
 using dat_tool_test::dat;
-using quillmere_dat_tool::file_id_text;
+using quillmere_dat::file_ids::file_id_text;
 using quillmere_worldgen::WorldBuilder;
 using dump_test::awkward_float_bits;
 using dump_test::awkward_world;
+using dump_test::decode;
 using dump_test::deep_model_id;
 using dump_test::kindless;
 using dump_test::listed_scene;
@@ -79,15 +78,6 @@ const std::string hint = "Run 'quillmere-dat --help' for the options.\n";
 
 // ---- Running dump on a record -----------------------------------------
 
-template <typename Record>
-quillmere_dat::utils::ReadResult<Record> decode(const quillmere_dat::DatDatabase& archive, std::uint32_t id) {
-    const auto bytes = archive.get_file(id);
-    if (!bytes) {
-        return std::unexpected(quillmere_dat::error::ReadError::check("not read: " + bytes.error().display(), 0));
-    }
-    quillmere_dat::utils::ByteReader reader(*bytes);
-    return Record::unpack(reader);
-}
 
 // Dumps file `id` (with `options`) and checks the outcome against the record
 // decoded here: its JSON reads back into the same record, bit for bit, or,

@@ -128,11 +128,11 @@ TEST(DumpOutput, EveryRecordOfTheAwkwardWorldPrintsAsPinned) {
     add(by_kind, "terrain", world.cell, dump_test::terrain_id, RecordKind::terrain);
     add(by_kind, "objects", world.cell, dump_test::objects_id, RecordKind::objects);
     expect_pinned(by_kind, {
-                               {"region", 1, "fb8dcc93add2fe3b0d61b4125280b0e3640d790d45a09388226cc33e5f547100"},
-                               {"gfxobj", 2, "bbf2fb660ad91040f6109d5fd3fa0523320499cc8fd4ac9ad4c5cbddf0de1583"},
-                               {"setup", 1, "61eba11277c112b9b8cad484674d38d17f3def4b94f9d5998b1c24b700637f7b"},
-                               {"scene", 2, "ea18b2fd3688a7cf95a3fae1e5356628644c07a4100be9a9a03d2c0000b89006"},
-                               {"terrain", 1, "c3f4a91bbb39c854cce47aa7d1d12868cbe9a5ff821e5b4d44effdae9e27fa1e"},
-                               {"objects", 1, "dc5363791f9dcfa6a8558c290abd4e64008e251936f7e145c15a883b02118d83"},
+                               {"region", 1, "99a1f43b1705d2a2049eb2af14561a50fbdb62155a74c210762a3cc04079bfa8"},
+                               {"gfxobj", 2, "9f596f1fd822b18196abf31f9d1d889356e9dced1f8b7a5780463480ff20cea6"},
+                               {"setup", 1, "a9f4df927561cb6c43b7d0944fd27300021bac25c26c025e9d432783fce0f43c"},
+                               {"scene", 2, "13f052b8a576d1e3ff1b0f3d2a3165e060b370cf12c65eb05a6b9499cb02749f"},
+                               {"terrain", 1, "31d76b733732c76de5b4585f172482f2617457f3e11eda784e5a16021bff654e"},
+                               {"objects", 1, "8f7c5530ae54d4a864b659d312fb24ca074434f938fcf35e24cb3d2e208b989f"},
                            });
 }

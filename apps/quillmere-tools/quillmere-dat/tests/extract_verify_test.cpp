@@ -3,11 +3,11 @@
 // archive written by the writer and then corrupted byte by byte.
 
 #include "extract_command.hpp"
-#include "tool_output.hpp"
 #include "written_archive.hpp"
 
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/dat_writer.hpp>
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/test_support/files.hpp>
 #include <quillmere/test_support/test_world.hpp>
 
@@ -44,7 +44,7 @@ void store_u32(Bytes& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-std::string id_text(std::uint32_t id) { return quillmere_dat_tool::file_id_text(id); }
+std::string id_text(std::uint32_t id) { return quillmere_dat::file_ids::file_id_text(id); }
 
 const quillmere_dat::DatFileEntry& entry_of(const quillmere_dat::DatDatabase& database, std::uint32_t id) {
     const auto* entry = database.find_entry(id);

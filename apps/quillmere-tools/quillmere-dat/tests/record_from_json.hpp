@@ -6,10 +6,10 @@
 // nlohmann::json's out_of_range, anything else unexpected fails the test.
 
 #include "record_json.hpp"
-#include "tool_output.hpp"
 
 #include <quillmere/dat/describe/fields.hpp>
 #include <quillmere/dat/describe/value_kinds.hpp>
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/physics/bsp.hpp>
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ inline void read_id(const json& j, std::uint32_t& out) {
     const auto text = j.get<std::string>();
     EXPECT_TRUE(text.size() == 10 && text.starts_with("0x")) << text;
     out = static_cast<std::uint32_t>(std::stoul(text.substr(2), nullptr, 16));
-    EXPECT_EQ(text, quillmere_dat_tool::file_id_text(out));
+    EXPECT_EQ(text, quillmere_dat::file_ids::file_id_text(out));
 }
 inline void read_id(const json& j, std::vector<std::uint32_t>& out) {
     out.clear();

@@ -1,12 +1,12 @@
 #include "trace_command.hpp"
 
 #include <quillmere/dat/file_ids.hpp>
-#include <quillmere/dat/file_output.hpp>
+#include <quillmere/tool_support/output_files.hpp>
+#include <quillmere/tool_support/standard_output.hpp>
 #include <quillmere/world/decision_trace.hpp>
 #include <quillmere/world/landblock_baker.hpp>
 #include <quillmere/world/landblocks.hpp>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -38,17 +38,8 @@ std::expected<void, ContextError> run_trace(const TraceRequest& request,
         return std::unexpected(
             ContextError("landblock " + name + " has no terrain in " + world->cell_path.string()));
     }
-    if (!request.out) {
-        errno = 0;
-        if (std::fwrite(trace->data(), 1, trace->size(), standard_output) != trace->size() ||
-            std::fflush(standard_output) != 0) {
-            return std::unexpected(ContextError::wrap(
-                "write standard output", quillmere_dat::error::IoError::from_errno(errno != 0 ? errno : EIO)));
-        }
-        return {};
-    }
-    QM_TRY_CONTEXT_VOID(quillmere_dat::replace_whole_file(*request.out, *trace), "write " + request.out->string());
-    return {};
+    if (!request.out) return quillmere_tool_support::write_standard_output(*trace, standard_output);
+    return quillmere_tool_support::replace_file(*request.out, *trace);
 }
 
 }  // namespace scenery_bake_tool

@@ -4,7 +4,6 @@
 
 #include <quillmere/tool_support/command_line.hpp>
 
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     using namespace quillmere_tool_support;
@@ -30,7 +29,7 @@ int main(int argc, char** argv) {
     }
     scenery_diff_tool::DiffRequest request{a, b, json, std::nullopt};
     if (!map.empty()) request.map = map;
-    const auto result = scenery_diff_tool::run_diff(request, STDOUT_FILENO);
+    const auto result = scenery_diff_tool::run_diff(request, stdout);
     if (!result) {
         if (result.error().usage) return usage_error(app, result.error().error);
         // 1 says that the bakes differ, and only that: a comparison that

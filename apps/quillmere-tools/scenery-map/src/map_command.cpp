@@ -1,12 +1,11 @@
 #include "map_command.hpp"
 
+#include <quillmere/common/try.hpp>
 #include <quillmere/scenery_map/map_data.hpp>
 #include <quillmere/scenery_map/render_png.hpp>
 #include <quillmere/scenery_map/render_svg.hpp>
 #include <quillmere/tool_support/output_files.hpp>
-
-#include <quillmere/common/try.hpp>
-#include <quillmere/dat/file_output.hpp>
+#include <quillmere/tool_support/standard_output.hpp>
 
 #include <algorithm>
 
@@ -26,12 +25,6 @@ std::size_t spanned(std::span<const std::uint16_t> landblocks) {
     return std::size_t{x_high - x_low + 1} * (y_high - y_low + 1);
 }
 
-std::expected<void, ContextError> write_standard_output(std::string_view bytes) {
-    if (auto written = quillmere_dat::write_all(1, bytes); !written) {
-        return std::unexpected(ContextError::wrap("write standard output", written.error()));
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -44,40 +37,29 @@ std::expected<MapOutput, ContextError> MapOutput::from_option(const std::string&
         ContextError("--out " + out + ": give a file name ending in .svg or .png, or - for SVG on standard output"));
 }
 
-std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
-                                              const quillmere_tool_support::ArchiveEnvironment& environment) {
-    const auto fail = [](ContextError error) { return std::unexpected(MapFailure{std::move(error), false}); };
-    auto world = quillmere_tool_support::open_world(request.archives, environment);
-    if (!world) return fail(std::move(world).error());
-    if (auto present = quillmere_tool_support::require_landblocks(*world); !present) {
-        return fail(std::move(present).error());
-    }
-    const auto landblocks = quillmere_tool_support::resolve_landblocks(request.landblocks, world->cell);
+std::expected<MapOutcome, quillmere_tool_support::ToolFailure> run_map(
+    const MapRequest& request, const quillmere_tool_support::ArchiveEnvironment& environment) {
+    auto world = QM_TRY(quillmere_tool_support::open_world(request.archives, environment));
+    QM_TRY_VOID(quillmere_tool_support::require_landblocks(world));
+    const auto landblocks = quillmere_tool_support::resolve_landblocks(request.landblocks, world.cell);
     if (const std::size_t span = spanned(landblocks); span > most_landblocks) {
-        return std::unexpected(MapFailure{
+        return std::unexpected(quillmere_tool_support::ToolFailure(
             ContextError("too many landblocks for one map: " + request.caption + " spans " + std::to_string(span) +
                          ", at most " + std::to_string(most_landblocks) + " (32 \u00D7 32) fit"),
-            true});
+            true));
     }
 
     quillmere_scenery_map::MapData map =
-        quillmere_scenery_map::collect_map(*world, landblocks, request.drops, request.math_mode);
-    auto svg = quillmere_scenery_map::render_svg(map, request.caption);
-    if (!svg) return fail(std::move(svg).error());
-    std::string picture = std::move(*svg);
+        quillmere_scenery_map::collect_map(world, landblocks, request.drops, request.math_mode);
+    std::string picture = QM_TRY(quillmere_scenery_map::render_svg(map, request.caption));
     if (request.out.kind == MapOutput::Kind::png_file) {
-        auto png = quillmere_scenery_map::render_png(picture, request.scale);
-        if (!png) return fail(std::move(png).error());
-        picture = std::move(*png);
+        picture = QM_TRY(quillmere_scenery_map::render_png(picture, request.scale));
     }
     const MapOutcome outcome{landblocks.size(), std::move(map.damage)};
     if (request.out.kind == MapOutput::Kind::standard_output) {
-        if (auto written = write_standard_output(picture); !written) return fail(std::move(written).error());
-        return outcome;
-    }
-
-    if (auto written = quillmere_tool_support::replace_file_creating_folders(request.out.path, picture); !written) {
-        return fail(std::move(written).error());
+        QM_TRY_VOID(quillmere_tool_support::write_standard_output(picture));
+    } else {
+        QM_TRY_VOID(quillmere_tool_support::replace_file_creating_folders(request.out.path, picture));
     }
     return outcome;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <quillmere/scenery_bake/math.hpp>
+#include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/tool_support/damage_report.hpp>
 #include <quillmere/tool_support/landblock_selection.hpp>
-#include <quillmere/scenery_bake/math.hpp>
 #include <quillmere/tool_support/open_world.hpp>
 
 #include <cstddef>
@@ -39,12 +40,6 @@ struct MapRequest {
     double scale = 1.0;  // PNG pixels per metre
 };
 
-// Why a map was not drawn; `usage` when the selection is at fault.
-struct MapFailure {
-    ContextError error;
-    bool usage = false;
-};
-
 // What was drawn: how many landblocks, and those whose records were there
 // but could not be read.
 struct MapOutcome {
@@ -56,7 +51,7 @@ struct MapOutcome {
 // (creating missing parent folders; a file appears only when written whole). Fails like scenery-bake for the world
 // and the file, and for the selection (a usage failure) with "too many
 // landblocks for one map".
-std::expected<MapOutcome, MapFailure> run_map(const MapRequest& request,
+std::expected<MapOutcome, quillmere_tool_support::ToolFailure> run_map(const MapRequest& request,
                                               const quillmere_tool_support::ArchiveEnvironment& environment);
 
 }  // namespace scenery_map

@@ -6,9 +6,8 @@
 #include <quillmere/scenery_format/landblock_file.hpp>
 #include <quillmere/scenery_format/manifest.hpp>
 #include <quillmere/tool_support/output_files.hpp>
+#include <quillmere/tool_support/standard_output.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -27,25 +26,14 @@ constexpr std::size_t stream_piece = std::size_t{1} << 20;
 
 std::expected<std::unique_ptr<DirectorySink>, ContextError> DirectorySink::create(std::filesystem::path directory,
                                                                                   bool replace) {
-    if (!directory.empty()) QM_TRY_VOID(quillmere_tool_support::create_folders(directory));
-    std::vector<std::filesystem::path> old_files;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-        // Folders are not landblock files, whatever their names.
-        if (quillmere_scenery_format::is_landblock_file_name(it->path().filename().string()) && !it->is_directory(error)) {
-            old_files.push_back(it->path());
-        }
-    }
-    if (error) return std::unexpected(ContextError::wrap("read " + directory.string(), IoError::from_errno(error.value())));
+    auto contents = QM_TRY(
+        quillmere_tool_support::list_output_folder(directory, quillmere_scenery_format::is_landblock_file_name));
+    const auto& old_files = contents.earlier_files;
     if (!old_files.empty() && !replace) {
         return std::unexpected(ContextError(directory.string() + " already holds " + std::to_string(old_files.size()) +
                                             " landblock files: give --replace to remove them first, or another folder"));
     }
-    for (const auto& old : old_files) {
-        if (!std::filesystem::remove(old, error) && error) {
-            return std::unexpected(ContextError::wrap("remove " + old.string(), IoError::from_errno(error.value())));
-        }
-    }
+    QM_TRY_VOID(quillmere_tool_support::remove_files(old_files));
     return std::unique_ptr<DirectorySink>(new DirectorySink(std::move(directory)));
 }
 
@@ -62,7 +50,7 @@ std::expected<std::unique_ptr<StreamSink>, ContextError> StreamSink::create(cons
 }
 
 std::unique_ptr<StreamSink> StreamSink::standard_output() {
-    return std::unique_ptr<StreamSink>(new StreamSink(STDOUT_FILENO, "standard output", std::nullopt));
+    return std::unique_ptr<StreamSink>(new StreamSink(-1, "standard output", std::nullopt));
 }
 
 StreamSink::~StreamSink() = default;
@@ -74,6 +62,11 @@ std::expected<void, ContextError> StreamSink::write(const LandblockOutput& outpu
 }
 
 std::expected<void, ContextError> StreamSink::flush() {
+    if (!file_) {
+        auto written = quillmere_tool_support::write_standard_output(buffer_);
+        buffer_.clear();
+        return written;
+    }
     if (auto written = quillmere_dat::write_all(fd_, buffer_); !written) {
         return std::unexpected(ContextError::wrap("write " + name_, written.error()));
     }

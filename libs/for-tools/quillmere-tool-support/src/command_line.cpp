@@ -1,4 +1,5 @@
 #include <quillmere/tool_support/command_line.hpp>
+#include <quillmere/tool_support/standard_output.hpp>
 
 #include <unistd.h>
 
@@ -59,6 +60,7 @@ void add_math_option(CLI::App& app, std::optional<std::string>& math) {
 std::string version_line(const CLI::App& app) { return app.get_name() + " " + QUILLMERE_VERSION + "\n"; }
 
 std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
+    use_binary_standard_streams();
     app.set_version_flag("--version", version_line(app), "Print the version and exit");
     try {
         app.parse(argc, argv);

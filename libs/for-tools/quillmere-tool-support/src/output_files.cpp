@@ -28,6 +28,36 @@ std::expected<void, ContextError> create_parent_folders(const std::filesystem::p
     return create_folders(parent);
 }
 
+std::expected<OutputFolderContents, ContextError> list_output_folder(const std::filesystem::path& folder,
+                                                                     bool (*is_output_name)(std::string_view)) {
+    const std::filesystem::path listed = folder.empty() ? std::filesystem::path(".") : folder;
+    if (!folder.empty()) QM_TRY_VOID(create_folders(folder));
+    std::error_code error;
+    if (!std::filesystem::is_directory(listed, error)) {
+        return std::unexpected(ContextError(folder.string() + " is not a folder"));
+    }
+    OutputFolderContents contents;
+    for (std::filesystem::directory_iterator it(listed, error), end; !error && it != end; it.increment(error)) {
+        if (is_output_name(it->path().filename().string()) && !it->is_directory(error)) {
+            contents.earlier_files.push_back(it->path());
+        } else {
+            ++contents.other_entries;
+        }
+    }
+    if (error) return std::unexpected(ContextError::wrap("read " + folder.string(), IoError::from_errno(error.value())));
+    return contents;
+}
+
+std::expected<void, ContextError> remove_files(const std::vector<std::filesystem::path>& files) {
+    std::error_code error;
+    for (const auto& file : files) {
+        if (!std::filesystem::remove(file, error) && error) {
+            return std::unexpected(ContextError::wrap("remove " + file.string(), IoError::from_errno(error.value())));
+        }
+    }
+    return {};
+}
+
 std::expected<void, ContextError> write_file(const std::filesystem::path& path, std::string_view content) {
     QM_TRY_CONTEXT_VOID(quillmere_dat::write_whole_file(path, content), "write " + path.string());
     return {};

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 using quillmere_test_support::slurp;
@@ -75,4 +77,30 @@ TEST(OutputFiles, MissingFoldersAreCreatedAndAFailedReplacementLeavesWhatWasTher
     EXPECT_TRUE(fs::is_directory(dir / "blocked.manifest"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary file left";
     fs::remove_all(dir);
+}
+
+TEST(OutputFiles, AnOutputFolderIsMadeAndListedWithTheEarlierFilesApart) {
+    const fs::path dir = fresh_directory("listing") / "made" / "here";
+    const auto is_output = [](std::string_view name) { return name.ends_with(".out"); };
+    auto empty = tool::list_output_folder(dir, is_output);
+    ASSERT_TRUE(empty.has_value()) << empty.error().report();
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_TRUE(empty->earlier_files.empty());
+    EXPECT_EQ(empty->other_entries, 0U);
+
+    std::ofstream(dir / "a.out") << "a";
+    std::ofstream(dir / "notes.txt") << "n";
+    fs::create_directories(dir / "folder.out");  // a folder is never an earlier file
+    auto listed = tool::list_output_folder(dir, is_output);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(listed->earlier_files, std::vector<fs::path>{dir / "a.out"});
+    EXPECT_EQ(listed->other_entries, 2U);
+    ASSERT_TRUE(tool::remove_files(listed->earlier_files).has_value());
+    EXPECT_FALSE(fs::exists(dir / "a.out"));
+    EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+
+    const auto in_a_file = tool::list_output_folder(dir / "notes.txt", is_output);
+    ASSERT_FALSE(in_a_file.has_value());
+    EXPECT_NE(in_a_file.error().report().find((dir / "notes.txt").string()), std::string::npos);
+    fs::remove_all(dir.parent_path().parent_path());
 }

@@ -1,7 +1,8 @@
 #include <quillmere/worldgen/crowded_world.hpp>
 
+#include "world_content.hpp"
+
 #include <quillmere/worldgen/model_content.hpp>
-#include <quillmere/worldgen/world_content.hpp>
 
 #include <array>
 #include <vector>

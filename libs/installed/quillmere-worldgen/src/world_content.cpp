@@ -1,4 +1,4 @@
-#include <quillmere/worldgen/world_content.hpp>
+#include "world_content.hpp"
 
 #include <algorithm>
 #include <array>

@@ -7,12 +7,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quillmere_tool_support {
 
 // Exit statuses of the tools: 0 done, 1 failed, 2 unusable arguments.
 inline constexpr int exit_failure = 1;
 inline constexpr int exit_usage = 2;
+
+// Why a tool's command stopped: the report, and whether the arguments are to
+// blame (`usage`, reported with usage_error and exit_usage) rather than the
+// work (exit_failure). A ContextError converts to a failure of the work, so
+// QM_TRY and QM_TRY_CONTEXT propagate into it.
+struct ToolFailure {
+    ToolFailure(ContextError reason, bool arguments_to_blame = false)  // NOLINT: implicit
+        : error(std::move(reason)), usage(arguments_to_blame) {}
+
+    ContextError error;
+    bool usage;
+};
 
 // --portal PATH, --cell PATH and --landblocks SELECTION, shared by the tools that
 // read a world.

@@ -7,6 +7,7 @@
 #include <expected>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 // The tools' output files, over the platform's file output
 // (quillmere/dat/file_output.hpp): folders made on the way, and each failure
@@ -24,6 +25,22 @@ std::expected<void, ContextError> create_folders(const std::filesystem::path& fo
 
 // Creates the missing folders above `path`, if it names any.
 std::expected<void, ContextError> create_parent_folders(const std::filesystem::path& path);
+
+// A folder a tool writes its files into, as found before it writes: the
+// files an earlier run left there (whose names the tool's test accepts;
+// folders are never among them), and how many other entries it holds.
+struct OutputFolderContents {
+    std::vector<std::filesystem::path> earlier_files;
+    std::size_t other_entries = 0;
+};
+
+// Creates `folder` and its missing parents (the current folder when empty),
+// checks that it is a folder and lists it.
+std::expected<OutputFolderContents, ContextError> list_output_folder(const std::filesystem::path& folder,
+                                                                     bool (*is_output_name)(std::string_view));
+
+// Removes each file; a failure reads "remove {path}: {reason}".
+std::expected<void, ContextError> remove_files(const std::vector<std::filesystem::path>& files);
 
 // Creates or truncates `path` and writes `content` in one piece. Fails with
 // "write {path}" and the file system's error as its cause.
