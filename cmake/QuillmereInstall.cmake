@@ -8,13 +8,13 @@ include(CMakePackageConfigHelpers)
 set_target_properties(quillmere_flags PROPERTIES EXPORT_NAME flags)
 set_target_properties(quillmere_common PROPERTIES EXPORT_NAME common)
 
-install(TARGETS quillmere_flags quillmere_common quillmere_dat quillmere_scenery_bake quillmere_scenery_format
+install(TARGETS quillmere_flags quillmere_common quillmere_system quillmere_dat quillmere_scenery_bake quillmere_scenery_format
                 quillmere_world quillmere_worldgen
   EXPORT QuillmereTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-foreach(component quillmere-common quillmere-dat quillmere-scenery-bake quillmere-scenery-format quillmere-world
+foreach(component quillmere-common quillmere-system quillmere-dat quillmere-scenery-bake quillmere-scenery-format quillmere-world
                   quillmere-worldgen)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/libs/installed/${component}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endforeach()

@@ -4,6 +4,7 @@
 #include <quillmere/dat/error/dat_error.hpp>
 #include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/dat/file_ids.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
 #include <cerrno>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace quillmere_dat_tool {
+
+using quillmere_system::utf8_text;
 
 using quillmere_dat::file_ids::file_id_text;
 
@@ -74,7 +77,7 @@ std::string hex32(std::uint32_t value) { return file_id_text(value); }
 
 std::expected<DatDatabase, ContextError> open_archive(const std::filesystem::path& path) {
     auto archive = DatDatabase::open(path);
-    if (!archive) return std::unexpected(ContextError::wrap("open " + path.string(), archive.error()));
+    if (!archive) return std::unexpected(ContextError::wrap("open " + utf8_text(path), archive.error()));
     return std::move(*archive);
 }
 
@@ -93,7 +96,7 @@ std::expected<void, ContextError> print_info(const std::filesystem::path& path, 
         }
         ++compressed;
         auto size = declared_size(*archive, entry);
-        if (!size) return std::unexpected(ContextError::wrap("read " + file_id_text(entry.id) + " in " + path.string(), size.error()));
+        if (!size) return std::unexpected(ContextError::wrap("read " + file_id_text(entry.id) + " in " + utf8_text(path), size.error()));
         unpacked += *size;
     }
     std::string version;
@@ -105,7 +108,7 @@ std::expected<void, ContextError> print_info(const std::filesystem::path& path, 
     const auto& shape = archive->directory_shape();
 
     std::string text;
-    append_line(text, "archive", path.string());
+    append_line(text, "archive", utf8_text(path));
     append_line(text, "archive bytes", std::to_string(archive->file_length()));
     append_line(text, "magic", hex32(header.magic));
     append_line(text, "block size", std::to_string(header.block_size));
@@ -169,9 +172,9 @@ std::expected<void, ContextError> print_file(const std::filesystem::path& path, 
     auto archive = open_archive(path);
     if (!archive) return std::unexpected(std::move(archive).error());
     const DatFileEntry* entry = archive->find_entry(id);
-    if (entry == nullptr) return std::unexpected(ContextError(file_id_text(id) + " is not in " + path.string()));
+    if (entry == nullptr) return std::unexpected(ContextError(file_id_text(id) + " is not in " + utf8_text(path)));
     auto bytes = raw ? archive->read_file_data(entry->offset, entry->size) : archive->get_file(id);
-    if (!bytes) return std::unexpected(ContextError::wrap("read " + file_id_text(id) + " in " + path.string(), bytes.error()));
+    if (!bytes) return std::unexpected(ContextError::wrap("read " + file_id_text(id) + " in " + utf8_text(path), bytes.error()));
     const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     return quillmere_tool_support::write_standard_output(view, out);
 }

@@ -7,6 +7,7 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
@@ -16,6 +17,8 @@
 #include <utility>
 
 namespace quillmere_dat_tool {
+
+using quillmere_system::utf8_text;
 
 using quillmere_dat::file_ids::file_id_text;
 using quillmere_tool_support::ToolFailure;
@@ -72,7 +75,7 @@ std::expected<std::string, quillmere_dat::error::ReadError> decode(RecordKind ki
 std::expected<bool, ContextError> region_lists_scene(const DatDatabase& archive, const std::filesystem::path& path,
                                                      std::uint32_t id) {
     if (archive.find_entry(file_ids::region) == nullptr) return false;
-    const std::string context = "decode Region " + file_id_text(file_ids::region) + " in " + path.string();
+    const std::string context = "decode Region " + file_id_text(file_ids::region) + " in " + utf8_text(path);
     auto bytes = archive.get_file(file_ids::region);
     if (!bytes) return std::unexpected(ContextError::wrap(context, bytes.error()));
     quillmere_dat::utils::ByteReader reader(*bytes);
@@ -99,7 +102,7 @@ std::expected<RecordKind, ToolFailure> derived_kind(const DatDatabase& archive, 
     if (file_ids::model_kind(id) == file_ids::graphics_object_kind) return RecordKind::gfxobj;
     if (file_ids::model_kind(id) == file_ids::setup_model_kind) return RecordKind::setup;
 
-    const ContextError no_kind("no kind of record follows from " + file_id_text(id) + " in " + path.string() +
+    const ContextError no_kind("no kind of record follows from " + file_id_text(id) + " in " + utf8_text(path) +
                                ": name one with --type (" + std::string(record_kind_names()) + ")");
     auto scene = region_lists_scene(archive, path, id);
     if (!scene) return std::unexpected(ToolFailure{ContextError::wrap(no_kind.message(), scene.error()), true});
@@ -124,19 +127,19 @@ std::expected<void, ToolFailure> print_record(const std::filesystem::path& path,
                                               std::optional<RecordKind> kind, std::FILE* out) {
     auto archive = QM_TRY(open_archive(path));
     if (archive.find_entry(id) == nullptr) {
-        return std::unexpected(ContextError(file_id_text(id) + " is not in " + path.string()));
+        return std::unexpected(ContextError(file_id_text(id) + " is not in " + utf8_text(path)));
     }
     if (!kind) kind = QM_TRY(derived_kind(archive, path, id));
-    const auto bytes = QM_TRY_CONTEXT(archive.get_file(id), "read " + file_id_text(id) + " in " + path.string());
+    const auto bytes = QM_TRY_CONTEXT(archive.get_file(id), "read " + file_id_text(id) + " in " + utf8_text(path));
     const auto json = QM_TRY_CONTEXT(decode(*kind, bytes), "decode " + std::string(record_name(*kind)) + " " +
-                                                               file_id_text(id) + " in " + path.string());
+                                                               file_id_text(id) + " in " + utf8_text(path));
     QM_TRY_VOID(quillmere_tool_support::write_standard_output(json, out));
     return {};
 }
 
 void add_dump_command(CLI::App& app, DumpCommand& dump) {
     dump.command = app.add_subcommand("dump", "A record decoded and printed as JSON: every field, floats to the bit");
-    dump.command->add_option("ARCHIVE", dump.archive, "The archive")->required();
+    quillmere_tool_support::add_path_option(*dump.command, "ARCHIVE", dump.archive, "The archive")->required();
     dump.command->add_option("ID", dump.id, "The record's id, 8 hexadecimal digits")->required();
     dump.command
         ->add_option(

@@ -5,6 +5,7 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/dat/file_output.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/tool_support/progress_bar.hpp>
 
@@ -12,6 +13,8 @@
 #include <system_error>
 
 namespace quillmere_dat_tool {
+
+using quillmere_system::utf8_text;
 
 using quillmere_dat::file_ids::file_id_text;
 
@@ -22,7 +25,7 @@ namespace {
 std::expected<void, ContextError> prepare_directory(const std::filesystem::path& directory, bool replace) {
     auto contents = QM_TRY(quillmere_tool_support::list_output_folder(directory, is_extracted_file_name));
     if (!replace && contents.earlier_files.size() + contents.other_entries > 0) {
-        return std::unexpected(ContextError(directory.string() + " is not empty: give --replace to remove the files an "
+        return std::unexpected(ContextError(utf8_text(directory) + " is not empty: give --replace to remove the files an "
                                             "earlier extraction left there first, or another folder"));
     }
     return quillmere_tool_support::remove_files(contents.earlier_files);
@@ -50,7 +53,7 @@ std::expected<ExtractTotals, ContextError> extract_files(const std::filesystem::
     }
 
     auto folder = quillmere_dat::OutputFolder::open(directory);
-    if (!folder) return std::unexpected(ContextError::wrap("open " + directory.string(), folder.error()));
+    if (!folder) return std::unexpected(ContextError::wrap("open " + utf8_text(directory), folder.error()));
 
     std::vector<const quillmere_dat::DatFileEntry*> selected;
     for (const auto& entry : archive->entries()) {
@@ -68,7 +71,7 @@ std::expected<ExtractTotals, ContextError> extract_files(const std::filesystem::
         }
         const std::string name = extracted_file_name(entry.id);
         if (auto written = folder->replace_file(name, std::as_bytes(std::span(*bytes))); !written) {
-            return std::unexpected(ContextError::wrap("write " + (directory / name).string(), written.error()));
+            return std::unexpected(ContextError::wrap("write " + utf8_text(directory / name), written.error()));
         }
         ++totals.files;
         totals.bytes += bytes->size();

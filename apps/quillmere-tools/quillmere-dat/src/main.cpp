@@ -7,10 +7,10 @@
 #include "verify_command.hpp"
 
 #include <quillmere/dat/file_ids.hpp>
+#include <quillmere/system/console.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +36,7 @@ void report_unread(const ExtractTotals& totals) {
 }
 
 // The progress bar's stream: standard error when it is a terminal.
-std::FILE* progress_stream() { return ::isatty(STDERR_FILENO) ? stderr : nullptr; }
+std::FILE* progress_stream() { return quillmere_system::is_terminal(stderr) ? stderr : nullptr; }
 
 }  // namespace
 
@@ -48,12 +48,12 @@ int main(int argc, char** argv) {
 
     std::filesystem::path archive;
     auto* info = app.add_subcommand("info", "The header's fields, the entries and bytes, and the directory's shape");
-    info->add_option("ARCHIVE", archive, "The archive")->required();
+    add_path_option(*info, "ARCHIVE", archive, "The archive")->required();
 
     std::string ids;
     ListOptions list;
     auto* ls = app.add_subcommand("ls", "One line per entry in id order: id, size, compressed or stored");
-    ls->add_option("ARCHIVE", archive, "The archive")->required();
+    add_path_option(*ls, "ARCHIVE", archive, "The archive")->required();
     ls->add_option("--ids", ids,
                    "Only these: ids (0x01000001), ranges (01000000-01FFFFFF), landblocks (A9B4: its two records) "
                    "and rectangles of landblocks (A3AE-AFBA), separated by commas");
@@ -63,15 +63,15 @@ int main(int argc, char** argv) {
     std::string id_text;
     bool raw = false;
     auto* cat = app.add_subcommand("cat", "A file's bytes on standard output, decompressed");
-    cat->add_option("ARCHIVE", archive, "The archive")->required();
+    add_path_option(*cat, "ARCHIVE", archive, "The archive")->required();
     cat->add_option("ID", id_text, "The file's id, 8 hexadecimal digits")->required();
     cat->add_flag("--raw", raw, "The bytes as stored, not decompressed");
 
     std::filesystem::path directory;
     ExtractOptions extraction;
     auto* extract = app.add_subcommand("extract", "Every selected file as DIR/0x{id}.bin, each written whole");
-    extract->add_option("ARCHIVE", archive, "The archive")->required();
-    extract->add_option("DIR", directory, "The folder to write to: made when missing, else it must be empty")
+    add_path_option(*extract, "ARCHIVE", archive, "The archive")->required();
+    add_path_option(*extract, "DIR", directory, "The folder to write to: made when missing, else it must be empty")
         ->required();
     extract->add_option("--ids", ids, "Only these; the forms ls takes");
     extract->add_flag("--raw", extraction.raw, "The bytes as stored, not decompressed");
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
 
     auto* verify = app.add_subcommand(
         "verify", "Reads every file and decompresses every compressed one; exit 0 when sound, 1 when damaged");
-    verify->add_option("ARCHIVE", archive, "The archive")->required();
+    add_path_option(*verify, "ARCHIVE", archive, "The archive")->required();
 
     DumpCommand dump;
     add_dump_command(app, dump);

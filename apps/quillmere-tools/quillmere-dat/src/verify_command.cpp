@@ -4,6 +4,7 @@
 
 #include <quillmere/dat/archive_check.hpp>
 #include <quillmere/dat/file_ids.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/progress_bar.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace quillmere_dat_tool {
+
+using quillmere_system::utf8_text;
 
 using quillmere_dat::file_ids::file_id_text;
 
@@ -52,7 +55,7 @@ std::expected<VerifyTotals, ContextError> verify_archive(const std::filesystem::
     }
     bar.finish(std::to_string(entries.size()) + " files read");
     const std::string outcome = totals.sound() ? std::string("sound") : std::to_string(totals.damaged) + " damaged";
-    if (auto written = text.append(path.string() + ": " + std::to_string(totals.entries) + " entries (" +
+    if (auto written = text.append(utf8_text(path) + ": " + std::to_string(totals.entries) + " entries (" +
                                    std::to_string(totals.compressed) + " compressed): " + outcome + "\n");
         !written) {
         return std::unexpected(std::move(written).error());

@@ -1,12 +1,14 @@
 // quillmere-mkworld: writes a world's portal and cell archives.
 
+#include <quillmere/system/console.hpp>
+#include <quillmere/system/files.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/worldgen/crowded_world.hpp>
 #include <quillmere/worldgen/profiles.hpp>
 
 #include <CLI/CLI.hpp>
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdint>
@@ -19,6 +21,8 @@
 #include <utility>
 
 namespace {
+
+using quillmere_system::utf8_text;
 
 // A seed is a whole number from 0 to 2^64 - 1, in decimal, nothing else.
 std::optional<std::uint64_t> parse_seed(const std::string& text) {
@@ -46,7 +50,7 @@ int main(int argc, char** argv) {
     std::filesystem::path out;
     std::string seed_text = "1";
     std::string profile_name = "demo";
-    app.add_option("-o,--out", out, "Folder to write the two archives into (created if missing)")->required();
+    quillmere_tool_support::add_path_option(app, "-o,--out", out, "Folder to write the two archives into (created if missing)")->required();
     app.add_option("-s,--seed", seed_text, "Seed of the world; the same seed gives the same bytes")
         ->check(CLI::Validator(check_seed, "UINT64"))
         ->capture_default_str();
@@ -67,13 +71,14 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = *parse_seed(seed_text);
 
     if (auto made = quillmere_tool_support::make_folders(out); !made) {
-        std::cerr << "quillmere-mkworld: cannot create " << out.string() << ": "
-                  << std::system_category().message(made.error().os_code().value_or(0)) << "\n";
+        std::cerr << "quillmere-mkworld: cannot create " << utf8_text(out) << ": "
+                  << quillmere_system::error_text(made.error().os_code().value_or(0)) << "\n";
         return 1;
     }
 
-    const quillmere_worldgen::Progress progress =
-        ::isatty(STDERR_FILENO) ? quillmere_worldgen::Progress(print_progress) : quillmere_worldgen::Progress();
+    const quillmere_worldgen::Progress progress = quillmere_system::is_terminal(stderr)
+                                                      ? quillmere_worldgen::Progress(print_progress)
+                                                      : quillmere_worldgen::Progress();
     const auto world = crowd_name.empty() ? quillmere_worldgen::build_world(
                                                 *quillmere_worldgen::parse_profile(profile_name), seed, progress)
                                           : quillmere_worldgen::build_crowded_world(
@@ -85,13 +90,13 @@ int main(int argc, char** argv) {
     for (const auto& [archive, name] : archives) {
         const std::filesystem::path path = out / name;
         if (auto written = archive->write(path); !written) {
-            std::cerr << "quillmere-mkworld: cannot write " << path.string() << ": " << written.error().display()
+            std::cerr << "quillmere-mkworld: cannot write " << utf8_text(path) << ": " << written.error().display()
                       << "\n";
             return 1;
         }
     }
-    std::cerr << "quillmere-mkworld: wrote " << (out / quillmere_worldgen::portal_file_name).string() << " ("
-              << world.portal().file_count() << " files) and " << (out / quillmere_worldgen::cell_file_name).string()
+    std::cerr << "quillmere-mkworld: wrote " << utf8_text(out / quillmere_worldgen::portal_file_name) << " ("
+              << world.portal().file_count() << " files) and " << utf8_text(out / quillmere_worldgen::cell_file_name)
               << " (" << world.cell().file_count() << " files)\n";
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "write_lines.hpp"
 
 #include <quillmere/common/try.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/archive_locator.hpp>
 #include <quillmere/tool_support/math_selection.hpp>
 #include <quillmere/tool_support/output_files.hpp>
@@ -13,6 +14,8 @@
 #include <filesystem>
 
 namespace scenery_bake_determinism {
+
+using quillmere_system::utf8_text;
 
 namespace {
 
@@ -46,7 +49,7 @@ std::expected<void, ContextError> run(const Environment& environment, std::ostre
     const auto& archives = environment.archives;
     auto portal_path = QM_TRY(quillmere_tool_support::locate_archive(quillmere_tool_support::portal_candidates(archives.portal_dat)));
     auto cell_path = QM_TRY(quillmere_tool_support::locate_archive(quillmere_tool_support::cell_candidates(archives.cell_dat)));
-    log << "scenery-bake-determinism: portal=" << portal_path.string() << " cell=" << cell_path.string() << "\n";
+    log << "scenery-bake-determinism: portal=" << utf8_text(portal_path) << " cell=" << utf8_text(cell_path) << "\n";
 
     const auto world = QM_TRY(quillmere_world::World::open(std::move(portal_path), std::move(cell_path)));
 
@@ -61,7 +64,8 @@ std::expected<void, ContextError> run(const Environment& environment, std::ostre
     const RunResult run2 = bake_ring_to_lines(world.region, world.portal, world.cell, landblocks, math_mode);
 
     const std::filesystem::path output_root =
-        environment.determinism_out ? std::filesystem::path(*environment.determinism_out) : default_output_root;
+        environment.determinism_out ? quillmere_system::utf8_path(*environment.determinism_out)
+                                    : default_output_root;
     QM_TRY_VOID(create_run_directory(output_root / "run1"));
     QM_TRY_VOID(create_run_directory(output_root / "run2"));
     QM_TRY_VOID(write_run(output_root / "run1", run1));

@@ -1,11 +1,11 @@
 #include "driver.hpp"
 
-#include <quillmere/tool_support/standard_output.hpp>
+#include <quillmere/system/console.hpp>
 
 #include <iostream>
 
 int main() {
-    quillmere_tool_support::use_binary_standard_streams();
+    quillmere_system::prepare_standard_streams();
     auto result = scenery_bake_determinism::run(scenery_bake_determinism::Environment::from_process(),
                                                 std::cerr);
     if (result.has_value()) return 0;

@@ -4,6 +4,7 @@
 #include <quillmere/tool_support/progress_bar.hpp>
 
 #include <quillmere/common/try.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,7 +24,7 @@ using quillmere_bake_driver::StreamSink;
 std::expected<Output, ContextError> Output::from_option(const std::string& out) {
     if (out == "-") return Output{Kind::standard_output, {}};
     if (out.ends_with(".jsonl")) return Output{Kind::file, out};
-    const std::filesystem::path path(out);
+    const std::filesystem::path path = quillmere_system::utf8_path(out);
     std::error_code error;
     if (std::filesystem::is_directory(path, error) || !path.has_extension()) return Output{Kind::directory, path};
     return std::unexpected(ContextError("--out " + out +

@@ -1,6 +1,7 @@
 #include "trace_command.hpp"
 
 #include <quillmere/dat/file_ids.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 #include <quillmere/world/decision_trace.hpp>
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace scenery_bake_tool {
+
+using quillmere_system::utf8_text;
 
 std::expected<void, ContextError> run_trace(const TraceRequest& request,
                                             const quillmere_tool_support::ArchiveEnvironment& environment,
@@ -36,7 +39,7 @@ std::expected<void, ContextError> run_trace(const TraceRequest& request,
     }
     if (!trace) {
         return std::unexpected(
-            ContextError("landblock " + name + " has no terrain in " + world->cell_path.string()));
+            ContextError("landblock " + name + " has no terrain in " + utf8_text(world->cell_path)));
     }
     if (!request.out) return quillmere_tool_support::write_standard_output(*trace, standard_output);
     return quillmere_tool_support::replace_file(*request.out, *trace);

@@ -6,10 +6,13 @@
 #include <quillmere/bake_diff/diff_report.hpp>
 #include <quillmere/common/try.hpp>
 #include <quillmere/scenery_map/diff_map.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
 namespace scenery_diff_tool {
+
+using quillmere_system::utf8_text;
 
 namespace {
 
@@ -44,7 +47,7 @@ std::expected<void, ContextError> write_map(const std::filesystem::path& path, c
 }  // namespace
 
 std::expected<void, ContextError> check_map_name(const std::string& name) {
-    if (std::filesystem::path(name).extension() == ".svg") return {};
+    if (quillmere_system::utf8_path(name).extension() == ".svg") return {};
     return std::unexpected(ContextError("--map " + name + ": give a file name ending in .svg"));
 }
 
@@ -54,7 +57,7 @@ std::expected<bool, quillmere_tool_support::ToolFailure> run_diff(const DiffRequ
     if (request.map && (a.kind == SourceKind::manifest || b.kind == SourceKind::manifest)) {
         const auto& manifest = a.kind == SourceKind::manifest ? request.a : request.b;
         return std::unexpected(quillmere_tool_support::ToolFailure(
-            ContextError("--map needs two folders: " + manifest.string() + " is a manifest, which holds no placements"),
+            ContextError("--map needs two folders: " + utf8_text(manifest) + " is a manifest, which holds no placements"),
             true));
     }
 
@@ -64,7 +67,7 @@ std::expected<bool, quillmere_tool_support::ToolFailure> run_diff(const DiffRequ
     QM_TRY_VOID(listener.write(request.json ? quillmere_bake_diff::summary_json(summary)
                                             : quillmere_bake_diff::summary_text(summary)));
     if (request.map) {
-        const std::string svg = quillmere_scenery_map::render_diff_svg(map.take(request.a.string(), request.b.string()));
+        const std::string svg = quillmere_scenery_map::render_diff_svg(map.take(utf8_text(request.a), utf8_text(request.b)));
         QM_TRY_VOID(write_map(*request.map, svg));
     }
     return summary.same();

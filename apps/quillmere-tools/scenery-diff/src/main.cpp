@@ -2,6 +2,7 @@
 
 #include "diff_command.hpp"
 
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 
 
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
     if (!map.empty()) {
         if (auto named = scenery_diff_tool::check_map_name(map); !named) return usage_error(app, named.error());
     }
-    scenery_diff_tool::DiffRequest request{a, b, json, std::nullopt};
+    scenery_diff_tool::DiffRequest request{quillmere_system::utf8_path(a), quillmere_system::utf8_path(b), json,
+                                             std::nullopt};
     if (!map.empty()) request.map = map;
     const auto result = scenery_diff_tool::run_diff(request, stdout);
     if (!result) {

@@ -4,6 +4,7 @@
 #include <quillmere/scenery_map/map_data.hpp>
 #include <quillmere/scenery_map/render_png.hpp>
 #include <quillmere/scenery_map/render_svg.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
@@ -30,7 +31,7 @@ std::size_t spanned(std::span<const std::uint16_t> landblocks) {
 
 std::expected<MapOutput, ContextError> MapOutput::from_option(const std::string& out) {
     if (out == "-") return MapOutput{Kind::standard_output, {}};
-    const std::filesystem::path path(out);
+    const std::filesystem::path path = quillmere_system::utf8_path(out);
     if (path.extension() == ".png") return MapOutput{Kind::png_file, path};
     if (path.extension() == ".svg" || !path.has_extension()) return MapOutput{Kind::svg_file, path};
     return std::unexpected(

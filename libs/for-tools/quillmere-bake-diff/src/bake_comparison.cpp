@@ -5,11 +5,14 @@
 #include <quillmere/scenery_format/file_reader.hpp>
 #include <quillmere/scenery_format/landblock_file.hpp>
 #include <quillmere/scenery_format/manifest.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 
 #include <algorithm>
 #include <system_error>
 
 namespace quillmere_bake_diff {
+
+using quillmere_system::utf8_text;
 
 namespace {
 
@@ -126,7 +129,7 @@ std::expected<void, ContextError> compare_folders(const std::filesystem::path& a
         comparison.status = LandblockStatus::differing;
         const std::string_view a_content = QM_TRY(a_reader.read_whole(a_path, most_compared_file_bytes, limit_what));
         const std::string_view b_content = QM_TRY(b_reader.read_whole(b_path, most_compared_file_bytes, limit_what));
-        auto diff = QM_TRY(diff_landblock(a_content, b_content, a_path.string(), b_path.string()));
+        auto diff = QM_TRY(diff_landblock(a_content, b_content, utf8_text(a_path), utf8_text(b_path)));
         comparison.a_lines = diff.a_lines;
         comparison.b_lines = diff.b_lines;
         comparison.placements = std::move(diff);
@@ -145,7 +148,7 @@ bool ComparisonSummary::same() const noexcept {
 std::expected<Source, ContextError> identify_source(const std::filesystem::path& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (error) return std::unexpected(ContextError::wrap("read " + path.string(), IoError::from_errno(error.value())));
+    if (error) return std::unexpected(ContextError::wrap("read " + utf8_text(path), IoError::from_errno(error.value())));
     return Source{std::filesystem::is_directory(status) ? SourceKind::folder : SourceKind::manifest, path};
 }
 

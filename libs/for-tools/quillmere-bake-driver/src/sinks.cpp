@@ -5,6 +5,7 @@
 #include <quillmere/dat/file_output.hpp>
 #include <quillmere/scenery_format/landblock_file.hpp>
 #include <quillmere/scenery_format/manifest.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace quillmere_bake_driver {
+
+using quillmere_system::utf8_text;
 
 namespace {
 
@@ -30,7 +33,7 @@ std::expected<std::unique_ptr<DirectorySink>, ContextError> DirectorySink::creat
         quillmere_tool_support::list_output_folder(directory, quillmere_scenery_format::is_landblock_file_name));
     const auto& old_files = contents.earlier_files;
     if (!old_files.empty() && !replace) {
-        return std::unexpected(ContextError(directory.string() + " already holds " + std::to_string(old_files.size()) +
+        return std::unexpected(ContextError(utf8_text(directory) + " already holds " + std::to_string(old_files.size()) +
                                             " landblock files: give --replace to remove them first, or another folder"));
     }
     QM_TRY_VOID(quillmere_tool_support::remove_files(old_files));
@@ -44,9 +47,9 @@ std::expected<void, ContextError> DirectorySink::write(const LandblockOutput& ou
 std::expected<std::unique_ptr<StreamSink>, ContextError> StreamSink::create(const std::filesystem::path& path) {
     QM_TRY_VOID(quillmere_tool_support::create_parent_folders(path));
     auto file = quillmere_dat::ReplacementFile::create(path);
-    if (!file) return std::unexpected(ContextError::wrap("write " + path.string(), file.error()));
+    if (!file) return std::unexpected(ContextError::wrap("write " + utf8_text(path), file.error()));
     const int fd = file->fd();
-    return std::unique_ptr<StreamSink>(new StreamSink(fd, path.string(), std::move(*file)));
+    return std::unique_ptr<StreamSink>(new StreamSink(fd, utf8_text(path), std::move(*file)));
 }
 
 std::unique_ptr<StreamSink> StreamSink::standard_output() {
@@ -103,11 +106,11 @@ std::expected<std::unique_ptr<ManifestSink>, ContextError> ManifestSink::create(
     // A folder in the way would stop only the rename at the very end.
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        return std::unexpected(ContextError::wrap("write " + path.string(), IoError::from_errno(EISDIR)));
+        return std::unexpected(ContextError::wrap("write " + utf8_text(path), IoError::from_errno(EISDIR)));
     }
     auto file = quillmere_dat::ReplacementFile::create(path);
-    if (!file) return std::unexpected(ContextError::wrap("write " + path.string(), file.error()));
-    return std::unique_ptr<ManifestSink>(new ManifestSink(std::make_unique<State>(State{path.string(), std::move(*file), {}})));
+    if (!file) return std::unexpected(ContextError::wrap("write " + utf8_text(path), file.error()));
+    return std::unique_ptr<ManifestSink>(new ManifestSink(std::make_unique<State>(State{utf8_text(path), std::move(*file), {}})));
 }
 
 ManifestSink::ManifestSink(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -1,11 +1,16 @@
 #include <quillmere/scenery_map/render_png.hpp>
 
-#include "cairo_png.hpp"
+#ifdef QUILLMERE_HAVE_RSVG
+#include "png_encoder.hpp"
 
 #include <librsvg/rsvg.h>
+#endif
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace quillmere_scenery_map {
 
@@ -13,12 +18,42 @@ namespace {
 
 using quillmere_common::ContextError;
 
+#ifdef QUILLMERE_HAVE_RSVG
 struct GObjectRelease {
     void operator()(RsvgHandle* handle) const noexcept { g_object_unref(handle); }
 };
 struct ContextRelease {
     void operator()(cairo_t* context) const noexcept { cairo_destroy(context); }
 };
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* surface) const noexcept { cairo_surface_destroy(surface); }
+};
+
+// Cairo's ARGB32 pixels (native-endian words, alpha premultiplied) as RGBA
+// bytes with straight alpha.
+std::vector<std::uint8_t> straight_rgba(cairo_surface_t* surface, int width, int height) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+        for (std::size_t column = 0; column < static_cast<std::size_t>(width); ++column) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, data + row * stride + column * 4, 4);
+            const std::uint32_t alpha = word >> 24;
+            const auto straight = [alpha](std::uint32_t premultiplied) {
+                return static_cast<std::uint8_t>(alpha == 0 ? 0 : (premultiplied * 255 + alpha / 2) / alpha);
+            };
+            rgba.push_back(straight((word >> 16) & 0xFFU));
+            rgba.push_back(straight((word >> 8) & 0xFFU));
+            rgba.push_back(straight(word & 0xFFU));
+            rgba.push_back(static_cast<std::uint8_t>(alpha));
+        }
+    }
+    return rgba;
+}
+#endif
 
 std::unexpected<ContextError> failure(const std::string& what) {
     return std::unexpected(ContextError("render PNG: " + what));
@@ -26,6 +61,11 @@ std::unexpected<ContextError> failure(const std::string& what) {
 
 }  // namespace
 
+#ifndef QUILLMERE_HAVE_RSVG
+std::expected<std::string, ContextError> render_png(std::string_view /*svg*/, double /*scale*/) {
+    return failure("this build has no librsvg to draw PNG with: write the map as .svg instead");
+}
+#else
 std::expected<std::string, ContextError> render_png(std::string_view svg, double scale) {
     GError* error = nullptr;
     std::unique_ptr<RsvgHandle, GObjectRelease> handle(
@@ -48,10 +88,14 @@ std::expected<std::string, ContextError> render_png(std::string_view svg, double
                        std::to_string(static_cast<long long>(pixels_high)) + " pixels; at most 32767 on a side");
     }
 
-    auto surface = make_image_surface(CAIRO_FORMAT_ARGB32, static_cast<int>(pixels_wide),
-                                      static_cast<int>(pixels_high));
-    if (!surface) return failure(surface.error());
-    std::unique_ptr<cairo_t, ContextRelease> context(cairo_create(surface->get()));
+    const int wide = static_cast<int>(pixels_wide);
+    const int high = static_cast<int>(pixels_high);
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, wide, high));
+    if (const auto status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS) {
+        return failure(cairo_status_to_string(status));
+    }
+    std::unique_ptr<cairo_t, ContextRelease> context(cairo_create(surface.get()));
     cairo_scale(context.get(), scale, scale);
     const RsvgRectangle viewport{0, 0, width, height};
     if (!rsvg_handle_render_document(handle.get(), context.get(), &viewport, &error)) {
@@ -59,9 +103,11 @@ std::expected<std::string, ContextError> render_png(std::string_view svg, double
         if (error != nullptr) g_error_free(error);
         return failure(message);
     }
-    auto png = png_bytes(surface->get());
+    auto png = png_bytes(static_cast<std::uint32_t>(wide), static_cast<std::uint32_t>(high), PngColour::rgba,
+                         straight_rgba(surface.get(), wide, high));
     if (!png) return failure(png.error());
     return std::move(*png);
 }
+#endif
 
 }  // namespace quillmere_scenery_map

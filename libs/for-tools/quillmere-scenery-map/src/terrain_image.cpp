@@ -1,6 +1,7 @@
 #include <quillmere/scenery_map/terrain_image.hpp>
 
-#include "cairo_png.hpp"
+#include "png_encoder.hpp"
+
 #include <quillmere/scenery_map/palette.hpp>
 
 #include <quillmere/scenery_bake/height.hpp>
@@ -156,24 +157,16 @@ TerrainRaster terrain_raster(const MapData& map, const MapGrid& grid, const Heig
 }
 
 std::expected<std::string, quillmere_common::ContextError> encode_png(const TerrainRaster& raster) {
-    const auto failure = [](const std::string& what) {
-        return std::unexpected(quillmere_common::ContextError("terrain image: " + what));
-    };
-    auto made = make_image_surface(CAIRO_FORMAT_RGB24, raster.width, raster.height);
-    if (!made) return failure(made.error());
-    cairo_surface_t* surface = made->get();
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
-    const auto width = static_cast<std::size_t>(raster.width);
-    for (std::size_t row = 0; row < static_cast<std::size_t>(raster.height); ++row) {
-        // Cairo's RGB24 pixels are 32-bit words 0x00RRGGBB in the machine's
-        // byte order, as the raster's.
-        std::memcpy(data + row * stride, raster.pixels.data() + row * width, width * sizeof(std::uint32_t));
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(raster.pixels.size() * 3);
+    for (const std::uint32_t pixel : raster.pixels) {
+        rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+        rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+        rgb.push_back(static_cast<std::uint8_t>(pixel));
     }
-    cairo_surface_mark_dirty(surface);
-    auto png = png_bytes(surface);
-    if (!png) return failure(png.error());
+    auto png = png_bytes(static_cast<std::uint32_t>(std::max(raster.width, 0)),
+                         static_cast<std::uint32_t>(std::max(raster.height, 0)), PngColour::rgb, rgb);
+    if (!png) return std::unexpected(quillmere_common::ContextError("terrain image: " + png.error()));
     return std::move(*png);
 }
 

@@ -1,17 +1,17 @@
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/archive_locator.hpp>
-
-#include <sys/stat.h>
 
 #include <array>
 #include <cstdlib>
+#include <system_error>
 
 namespace quillmere_tool_support {
 
 namespace {
 
 bool exists_following_links(const std::filesystem::path& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
+    std::error_code error;
+    return std::filesystem::exists(path, error);
 }
 
 const std::array<std::filesystem::path, 2> portal_paths = {
@@ -26,7 +26,7 @@ const std::array<std::filesystem::path, 2> cell_paths = {
 
 std::optional<std::filesystem::path> as_path(const std::optional<std::string>& value) {
     if (!value) return std::nullopt;
-    return std::filesystem::path(*value);
+    return quillmere_system::utf8_path(*value);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <quillmere/tool_support/command_line.hpp>
-#include <quillmere/tool_support/standard_output.hpp>
 
-#include <unistd.h>
+#include <quillmere/system/console.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 
 #include <cstdio>
 
@@ -32,18 +32,30 @@ std::string without_ansi_escapes(std::string_view text) {
 }
 
 void print_report(const std::string& report) {
-    if (::isatty(STDERR_FILENO) != 0) {
+    if (quillmere_system::is_terminal(stderr) && quillmere_system::follows_terminal_sequences(stderr)) {
         std::fputs(report.c_str(), stderr);
     } else {
         std::fputs(without_ansi_escapes(report).c_str(), stderr);
     }
 }
 
+CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::filesystem::path& path,
+                             const std::string& description) {
+    return app.add_option_function<std::string>(
+        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, description);
+}
+
+CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::optional<std::filesystem::path>& path,
+                             const std::string& description) {
+    return app.add_option_function<std::string>(
+        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, description);
+}
+
 void add_world_options(CLI::App& app, ArchivePaths& archives, std::string& landblocks) {
-    app.add_option("--portal", archives.portal,
-                   "The portal archive (client_portal.dat); without it, $QUILLMERE_PORTAL_DAT or the usual places");
-    app.add_option("--cell", archives.cell,
-                   "The cell archive (client_cell_1.dat); without it, $QUILLMERE_CELL_DAT or the usual places");
+    add_path_option(app, "--portal", archives.portal,
+                    "The portal archive (client_portal.dat); without it, $QUILLMERE_PORTAL_DAT or the usual places");
+    add_path_option(app, "--cell", archives.cell,
+                    "The cell archive (client_cell_1.dat); without it, $QUILLMERE_CELL_DAT or the usual places");
     app.add_option("--landblocks", landblocks,
                    "'all' (every landblock with terrain), a rectangle between two corners such as A3AE-AFBA, "
                    "or a list of landblocks and rectangles such as A9B4,A9B5,A3AE-A5B0")
@@ -60,7 +72,7 @@ void add_math_option(CLI::App& app, std::optional<std::string>& math) {
 std::string version_line(const CLI::App& app) { return app.get_name() + " " + QUILLMERE_VERSION + "\n"; }
 
 std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
-    use_binary_standard_streams();
+    quillmere_system::prepare_standard_streams();
     app.set_version_flag("--version", version_line(app), "Print the version and exit");
     try {
         app.parse(argc, argv);

@@ -1,11 +1,14 @@
 #include <quillmere/tool_support/open_world.hpp>
 
 #include <quillmere/common/try.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/world/landblocks.hpp>
 
 #include <string>
 
 namespace quillmere_tool_support {
+
+using quillmere_system::utf8_text;
 
 namespace {
 
@@ -16,7 +19,7 @@ std::expected<std::filesystem::path, ContextError> archive_path(
     if (given) return *given;
     // A user who sets the variable means that file: it is not skipped when
     // missing, as the check's search skips it.
-    if (from_environment && !from_environment->empty()) return std::filesystem::path(*from_environment);
+    if (from_environment && !from_environment->empty()) return quillmere_system::utf8_path(*from_environment);
     return QM_TRY_CONTEXT(locate_archive(candidates),
                           std::string("no ") + kind + " archive: give " + option + " PATH or set " + variable);
 }
@@ -37,7 +40,7 @@ std::expected<quillmere_world::World, ContextError> open_world(
 std::expected<void, ContextError> require_landblocks(const quillmere_world::World& world) {
     if (!quillmere_world::world_landblocks(world.cell).empty()) return {};
     return std::unexpected(
-        ContextError(world.cell_path.string() + " holds no landblock terrain: is it the cell archive?"));
+        ContextError(utf8_text(world.cell_path) + " holds no landblock terrain: is it the cell archive?"));
 }
 
 }  // namespace quillmere_tool_support

@@ -3,10 +3,13 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_output.hpp>
 #include <quillmere/scenery_format/landblock_file.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 
 #include <system_error>
 
 namespace quillmere_tool_support {
+
+using quillmere_system::utf8_text;
 
 using quillmere_dat::error::IoError;
 
@@ -18,7 +21,7 @@ std::expected<void, IoError> make_folders(const std::filesystem::path& folder) {
 }
 
 std::expected<void, ContextError> create_folders(const std::filesystem::path& folder) {
-    QM_TRY_CONTEXT_VOID(make_folders(folder), "create " + folder.string());
+    QM_TRY_CONTEXT_VOID(make_folders(folder), "create " + utf8_text(folder));
     return {};
 }
 
@@ -34,17 +37,17 @@ std::expected<OutputFolderContents, ContextError> list_output_folder(const std::
     if (!folder.empty()) QM_TRY_VOID(create_folders(folder));
     std::error_code error;
     if (!std::filesystem::is_directory(listed, error)) {
-        return std::unexpected(ContextError(folder.string() + " is not a folder"));
+        return std::unexpected(ContextError(utf8_text(folder) + " is not a folder"));
     }
     OutputFolderContents contents;
     for (std::filesystem::directory_iterator it(listed, error), end; !error && it != end; it.increment(error)) {
-        if (is_output_name(it->path().filename().string()) && !it->is_directory(error)) {
+        if (is_output_name(utf8_text(it->path().filename())) && !it->is_directory(error)) {
             contents.earlier_files.push_back(it->path());
         } else {
             ++contents.other_entries;
         }
     }
-    if (error) return std::unexpected(ContextError::wrap("read " + folder.string(), IoError::from_errno(error.value())));
+    if (error) return std::unexpected(ContextError::wrap("read " + utf8_text(folder), IoError::from_errno(error.value())));
     return contents;
 }
 
@@ -52,19 +55,19 @@ std::expected<void, ContextError> remove_files(const std::vector<std::filesystem
     std::error_code error;
     for (const auto& file : files) {
         if (!std::filesystem::remove(file, error) && error) {
-            return std::unexpected(ContextError::wrap("remove " + file.string(), IoError::from_errno(error.value())));
+            return std::unexpected(ContextError::wrap("remove " + utf8_text(file), IoError::from_errno(error.value())));
         }
     }
     return {};
 }
 
 std::expected<void, ContextError> write_file(const std::filesystem::path& path, std::string_view content) {
-    QM_TRY_CONTEXT_VOID(quillmere_dat::write_whole_file(path, content), "write " + path.string());
+    QM_TRY_CONTEXT_VOID(quillmere_dat::write_whole_file(path, content), "write " + utf8_text(path));
     return {};
 }
 
 std::expected<void, ContextError> replace_file(const std::filesystem::path& path, std::string_view content) {
-    QM_TRY_CONTEXT_VOID(quillmere_dat::replace_whole_file(path, content), "write " + path.string());
+    QM_TRY_CONTEXT_VOID(quillmere_dat::replace_whole_file(path, content), "write " + utf8_text(path));
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include <quillmere/tool_support/progress_bar.hpp>
 
+#include <quillmere/system/console.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,7 +35,22 @@ std::string progress_line(std::size_t done, std::size_t total, double elapsed_se
 }
 
 ProgressBar::ProgressBar(std::FILE* stream, std::string label, std::string unit)
-    : stream_(stream), label_(std::move(label)), unit_(std::move(unit)), start_(std::chrono::steady_clock::now()) {}
+    : stream_(stream),
+      label_(std::move(label)),
+      unit_(std::move(unit)),
+      start_(std::chrono::steady_clock::now()),
+      sequences_(stream == nullptr || quillmere_system::follows_terminal_sequences(stream)) {}
+
+void ProgressBar::put_line(const std::string& text) {
+    std::string line = "\r" + text;
+    if (sequences_) {
+        line += "\x1b[K";
+    } else {
+        if (text.size() < width_) line.append(width_ - text.size(), ' ');
+        width_ = text.size();
+    }
+    std::fputs(line.c_str(), stream_);
+}
 
 double ProgressBar::elapsed_seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -52,15 +69,15 @@ void ProgressBar::update(std::size_t done, std::size_t total) {
 }
 
 void ProgressBar::draw(std::size_t done, std::size_t total) {
-    // Carriage return, the line, then erase whatever a longer line left.
-    std::fprintf(stream_, "\r%s: %s\x1b[K", label_.c_str(), progress_line(done, total, elapsed_seconds(), unit_).c_str());
+    put_line(label_ + ": " + progress_line(done, total, elapsed_seconds(), unit_));
     std::fflush(stream_);
     drawn_ = true;
 }
 
 void ProgressBar::erase() {
     if (stream_ == nullptr || !drawn_ || finished_) return;
-    std::fputs("\r\x1b[K", stream_);
+    put_line("");
+    if (!sequences_) std::fputs("\r", stream_);
     std::fflush(stream_);
     drawn_ = false;
 }
@@ -73,7 +90,8 @@ ProgressBar::~ProgressBar() {
 void ProgressBar::finish(const std::string& summary) {
     if (stream_ == nullptr) return;
     finished_ = true;
-    std::fprintf(stream_, "\r%s: %s\x1b[K\n", label_.c_str(), summary.c_str());
+    put_line(label_ + ": " + summary);
+    std::fputs("\n", stream_);
     std::fflush(stream_);
 }
 

@@ -4,11 +4,6 @@
 
 #include <cerrno>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace quillmere_tool_support {
 
 namespace {
@@ -16,13 +11,6 @@ namespace {
 constexpr std::size_t output_piece = std::size_t{1} << 16;
 
 }  // namespace
-
-void use_binary_standard_streams() {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
-}
 
 std::expected<void, ContextError> write_standard_output(std::string_view bytes, std::FILE* stream) {
     errno = 0;

@@ -4,14 +4,10 @@
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/utils/lrs.hpp>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <quillmere/system/files.hpp>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <optional>
 
 namespace quillmere_dat {
@@ -21,39 +17,35 @@ namespace {
 using error::DatError;
 using error::IoError;
 
-// What sequential reads from the current file position delivered: `got`
-// bytes, then either the end of `out` or of the file, or the system's error.
-struct SequentialRead {
+// What reads from `offset` on delivered: `got` bytes, then either the end of
+// `out` or of the file, or the system's error.
+struct ReadFrom {
     std::size_t got = 0;
     std::optional<IoError> failure;
 };
 
-SequentialRead read_up_to(int fd, std::span<std::uint8_t> out) {
-    SequentialRead result;
+ReadFrom read_up_to(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
+    ReadFrom result;
     while (result.got < out.size()) {
-        const ssize_t got = ::read(fd, out.data() + result.got, out.size() - result.got);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            result.failure = IoError::from_errno(errno);
+        const auto got = quillmere_system::read_some_at(fd, offset + result.got, out.subspan(result.got));
+        if (!got) {
+            result.failure = IoError::from_errno(got.error());
             break;
         }
-        if (got == 0) break;
-        result.got += static_cast<std::size_t>(got);
+        if (*got == 0) break;
+        result.got += *got;
     }
     return result;
 }
 
-// The header is read field by field from the bytes that sequential reads
-// from 0x140 delivered. A field those bytes do not cover fails inside its
+// The header is read field by field from the bytes that reads from 0x140
+// delivered. A field those bytes do not cover fails inside its
 // frame: with the end of data when the file ends there, with the system's
 // error when a read failed there (a directory, a device error), so either
 // comes back as BinRead naming the field.
 std::expected<DatHeader, DatError> read_header(int fd) {
-    if (::lseek(fd, DatHeader::offset, SEEK_SET) < 0) {
-        return std::unexpected(IoError::from_errno(errno));
-    }
     std::array<std::uint8_t, DatHeader::packed_size> raw{};
-    const SequentialRead read = read_up_to(fd, raw);
+    const ReadFrom read = read_up_to(fd, DatHeader::offset, raw);
     utils::ByteReader reader(std::span<const std::uint8_t>(raw.data(), read.got));
     auto header = DatHeader::unpack(reader);
     if (header) return std::move(*header);
@@ -67,28 +59,28 @@ std::expected<DatHeader, DatError> read_header(int fd) {
 
 DatDatabase::FileHandle& DatDatabase::FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) (void)quillmere_system::close_file(fd_);
         fd_ = other.release();
     }
     return *this;
 }
 
 DatDatabase::FileHandle::~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) (void)quillmere_system::close_file(fd_);
 }
 
 std::expected<DatDatabase, DatError> DatDatabase::open(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(DatError::PathError{path, IoError::from_errno(errno)});
+    const auto opened = quillmere_system::open_for_reading(path);
+    if (!opened) return std::unexpected(DatError::PathError{path, IoError::from_errno(opened.error())});
+    const int fd = *opened;
     // From here on every early return closes the file.
     FileHandle handle(fd);
 
     // The length bounds every chain walk and every buffer made from sizes the
     // archive declares.
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return std::unexpected(IoError::from_errno(errno));
-    const std::uint64_t file_length =
-        status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+    const auto length = quillmere_system::file_size(fd);
+    if (!length) return std::unexpected(IoError::from_errno(length.error()));
+    const std::uint64_t file_length = *length;
 
     const DatHeader header = QM_TRY(read_header(fd));
     const archive::BlockChainReader chains(fd, header.block_size, file_length);

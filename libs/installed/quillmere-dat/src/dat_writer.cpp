@@ -5,8 +5,6 @@
 #include <quillmere/dat/utils/byte_writer.hpp>
 #include <quillmere/dat/utils/lrs.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>

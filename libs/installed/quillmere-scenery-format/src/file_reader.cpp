@@ -2,18 +2,17 @@
 
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/error/io_error.hpp>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <quillmere/system/files.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <utility>
 
 namespace quillmere_scenery_format {
+
+using quillmere_system::utf8_text;
 
 namespace {
 
@@ -22,20 +21,19 @@ using quillmere_dat::error::IoError;
 constexpr std::size_t piece_size = std::size_t{1} << 20;
 
 ContextError read_error(const std::filesystem::path& path, int code) {
-    return ContextError::wrap("read " + path.string(), IoError::from_errno(code));
+    return ContextError::wrap("read " + utf8_text(path), IoError::from_errno(code));
 }
 
 // An open file and its size; closed when destroyed.
 class OpenFile {
 public:
     static std::expected<OpenFile, ContextError> open(const std::filesystem::path& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return std::unexpected(read_error(path, errno));
-        OpenFile file(fd, path);
-        struct stat status {};
-        if (::fstat(fd, &status) != 0) return std::unexpected(read_error(path, errno));
-        if (!S_ISREG(status.st_mode)) return std::unexpected(read_error(path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL));
-        file.size_ = static_cast<std::uint64_t>(status.st_size);
+        const auto fd = quillmere_system::open_for_reading(path);
+        if (!fd) return std::unexpected(read_error(path, fd.error()));
+        OpenFile file(*fd, path);
+        const auto size = quillmere_system::regular_file_size(*fd);
+        if (!size) return std::unexpected(read_error(path, size.error()));
+        file.size_ = *size;
         return file;
     }
     OpenFile(OpenFile&& other) noexcept
@@ -44,7 +42,7 @@ public:
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     ~OpenFile() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) (void)quillmere_system::close_file(fd_);
     }
 
     [[nodiscard]] std::uint64_t size() const { return size_; }
@@ -53,13 +51,11 @@ public:
     std::expected<std::size_t, ContextError> read(char* out, std::size_t count) {
         std::size_t done = 0;
         while (done < count) {
-            const ssize_t got = ::read(fd_, out + done, count - done);
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                return std::unexpected(read_error(path_, errno));
-            }
-            if (got == 0) break;
-            done += static_cast<std::size_t>(got);
+            const auto got = quillmere_system::read_some(
+                fd_, std::span(reinterpret_cast<std::uint8_t*>(out) + done, count - done));
+            if (!got) return std::unexpected(read_error(path_, got.error()));
+            if (*got == 0) break;
+            done += *got;
         }
         return done;
     }
@@ -85,7 +81,7 @@ std::expected<std::string_view, ContextError> FileReader::read_whole(const std::
                                                                      std::uint64_t limit, std::string_view what) {
     auto file = QM_TRY(OpenFile::open(path));
     if (file.size() > limit) {
-        return std::unexpected(ContextError(path.string() + " holds " + std::to_string(file.size()) +
+        return std::unexpected(ContextError(utf8_text(path) + " holds " + std::to_string(file.size()) +
                                             " bytes, more than " + std::string(what) + " (" + std::to_string(limit) +
                                             " bytes)"));
     }
@@ -93,7 +89,7 @@ std::expected<std::string_view, ContextError> FileReader::read_whole(const std::
     const auto size = static_cast<std::size_t>(file.size());
     char* bytes = buffer_.at_least(size + 1);
     const std::size_t got = QM_TRY(file.read(bytes, size + 1));
-    if (got != size) return std::unexpected(ContextError("read " + path.string() + ": the file changed while read"));
+    if (got != size) return std::unexpected(ContextError("read " + utf8_text(path) + ": the file changed while read"));
     return std::string_view(bytes, size);
 }
 

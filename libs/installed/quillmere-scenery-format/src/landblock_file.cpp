@@ -2,11 +2,14 @@
 
 #include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/dat/file_ids.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 
 #include <algorithm>
 #include <system_error>
 
 namespace quillmere_scenery_format {
+
+using quillmere_system::utf8_text;
 
 namespace {
 
@@ -33,17 +36,17 @@ std::expected<std::vector<std::uint16_t>, ContextError> landblock_files(const st
     std::vector<std::uint16_t> landblocks;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const auto landblock = landblock_of_file_name(it->path().filename().string());
+        const auto landblock = landblock_of_file_name(utf8_text(it->path().filename()));
         if (!landblock) continue;
         std::error_code kind_error;
         if (!it->is_regular_file(kind_error)) {
-            return std::unexpected(ContextError(it->path().string() + " is not a file"));
+            return std::unexpected(ContextError(utf8_text(it->path()) + " is not a file"));
         }
         landblocks.push_back(*landblock);
     }
     if (error) {
         return std::unexpected(
-            ContextError::wrap("read " + folder.string(), quillmere_dat::error::IoError::from_errno(error.value())));
+            ContextError::wrap("read " + utf8_text(folder), quillmere_dat::error::IoError::from_errno(error.value())));
     }
     std::sort(landblocks.begin(), landblocks.end());
     return landblocks;

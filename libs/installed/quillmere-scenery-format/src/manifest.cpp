@@ -4,12 +4,15 @@
 
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_ids.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <system_error>
 
 namespace quillmere_scenery_format {
+
+using quillmere_system::utf8_text;
 
 namespace {
 
@@ -154,7 +157,7 @@ std::expected<Manifest, ContextError> parse_manifest(std::string_view text, cons
 
 std::expected<Manifest, ContextError> read_manifest(const std::filesystem::path& path, FileReader& reader) {
     const auto text = QM_TRY(reader.read_whole(path, most_manifest_bytes, "a manifest holds"));
-    return parse_manifest(text, path.string());
+    return parse_manifest(text, utf8_text(path));
 }
 
 std::expected<Manifest, ContextError> folder_manifest(const std::filesystem::path& folder, FileReader& reader) {

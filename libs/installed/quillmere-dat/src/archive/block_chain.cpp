@@ -1,11 +1,9 @@
 #include "block_chain.hpp"
 
-#include <sys/uio.h>
-#include <unistd.h>
+#include <quillmere/system/files.hpp>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -35,15 +33,11 @@ std::uint32_t load_link(const std::array<std::uint8_t, 4>& link) {
 std::expected<void, error::IoError> read_link_and_payload(int fd, std::uint64_t block,
                                                           std::array<std::uint8_t, 4>& link,
                                                           std::span<std::uint8_t> payload) {
-    std::array<iovec, 2> parts{{{link.data(), link.size()}, {payload.data(), payload.size()}}};
     const std::size_t wanted = link.size() + payload.size();
-    ssize_t got = 0;
-    do {
-        got = ::preadv(fd, parts.data(), payload.empty() ? 1 : 2, static_cast<off_t>(block));
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) return std::unexpected(error::IoError::from_errno(errno));
-    if (got == 0) return std::unexpected(error::IoError::unexpected_eof());
-    const auto done = static_cast<std::size_t>(got);
+    const auto got = quillmere_system::read_some_at(fd, block, link, payload);
+    if (!got) return std::unexpected(error::IoError::from_errno(got.error()));
+    if (*got == 0) return std::unexpected(error::IoError::unexpected_eof());
+    const std::size_t done = *got;
     if (done == wanted) return {};
     if (done < link.size()) {
         auto rest = read_exact_at(fd, std::span<std::uint8_t>(link).subspan(done), block + done);
@@ -59,14 +53,10 @@ std::expected<void, error::IoError> read_exact_at(int fd, std::span<std::uint8_t
                                                   std::uint64_t offset) {
     std::size_t done = 0;
     while (done < out.size()) {
-        const ssize_t got =
-            ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(error::IoError::from_errno(errno));
-        }
-        if (got == 0) return std::unexpected(error::IoError::unexpected_eof());
-        done += static_cast<std::size_t>(got);
+        const auto got = quillmere_system::read_some_at(fd, offset + done, out.subspan(done));
+        if (!got) return std::unexpected(error::IoError::from_errno(got.error()));
+        if (*got == 0) return std::unexpected(error::IoError::unexpected_eof());
+        done += *got;
     }
     return {};
 }

@@ -1,8 +1,11 @@
 #include <quillmere/dat/error/dat_error.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 
 #include <cstdio>
 
 namespace quillmere_dat::error {
+
+using quillmere_system::utf8_text;
 
 namespace {
 
@@ -46,7 +49,7 @@ std::string DatError::display() const {
                 return "Failed to recover compressed file " + hex8(e.file_id);
             },
             [](const PathError& e) {
-                return "Failed to open file at " + e.path.string() + ": " + e.source.display();
+                return "Failed to open file at " + utf8_text(e.path) + ": " + e.source.display();
             },
             [](const Other& e) { return "Other error: " + e.text; },
         },
@@ -74,7 +77,7 @@ std::string DatError::debug() const {
                 return "DecompressionFailed(" + std::to_string(e.file_id) + ")";
             },
             [](const PathError& e) {
-                return "PathError { path: " + quoted(e.path.string()) +
+                return "PathError { path: " + quoted(utf8_text(e.path)) +
                        ", source: " + e.source.debug() + " }";
             },
             [](const Other& e) { return "Other(" + quoted(e.text) + ")"; },

@@ -1,6 +1,6 @@
 #include <quillmere/dat/error/io_error.hpp>
 
-#include <cstring>
+#include <quillmere/system/files.hpp>
 
 namespace quillmere_dat::error {
 
@@ -21,10 +21,7 @@ IoError IoError::invalid_seek() {
 
 std::string IoError::display() const {
     if (!os_code_) return message_;
-    // strerror_r (GNU form) never fails; it may return a static string.
-    char buffer[256];
-    const char* text = ::strerror_r(*os_code_, buffer, sizeof buffer);
-    return std::string(text) + " (os error " + std::to_string(*os_code_) + ")";
+    return quillmere_system::error_text(*os_code_) + " (os error " + std::to_string(*os_code_) + ")";
 }
 
 std::string IoError::debug() const {

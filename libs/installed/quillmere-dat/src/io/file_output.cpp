@@ -1,11 +1,9 @@
 #include <quillmere/dat/file_output.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <quillmere/common/try.hpp>
+#include <quillmere/system/files.hpp>
 
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -13,17 +11,30 @@ namespace quillmere_dat {
 
 using error::IoError;
 
-std::expected<void, IoError> write_all(int fd, std::span<const std::byte> bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(IoError::from_errno(errno));
-        }
-        written += static_cast<std::size_t>(n);
+namespace {
+
+template <typename T>
+std::expected<T, IoError> as_io(quillmere_system::Result<T> result) {
+    if (!result) return std::unexpected(IoError::from_errno(result.error()));
+    if constexpr (std::is_void_v<T>) {
+        return {};
+    } else {
+        return std::move(*result);
     }
-    return {};
+}
+
+// ".partial-{pid}-{n}": what a file is called until it is whole. The number
+// makes the names of one process's files distinct.
+std::string partial_suffix() {
+    static const std::string pid = quillmere_system::process_id_text();
+    static std::atomic<unsigned> serial{0};
+    return ".partial-" + pid + "-" + std::to_string(serial++);
+}
+
+}  // namespace
+
+std::expected<void, IoError> write_all(int fd, std::span<const std::byte> bytes) {
+    return as_io(quillmere_system::write_all(fd, bytes));
 }
 
 std::expected<void, IoError> write_all(int fd, std::string_view text) {
@@ -32,13 +43,13 @@ std::expected<void, IoError> write_all(int fd, std::string_view text) {
 
 std::expected<void, IoError> write_whole_file(const std::filesystem::path& path, std::span<const std::byte> bytes,
                                               unsigned mode) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return std::unexpected(IoError::from_errno(errno));
+    const int fd = QM_TRY(as_io(quillmere_system::create_for_writing(path, false, mode)));
     auto written = write_all(fd, bytes);
     // A failed close after a good write is a failure too (a full disk may
     // only show here); after a failed write the write's error is the one.
-    if (::close(fd) != 0 && written && errno != EINTR) return std::unexpected(IoError::from_errno(errno));
-    return written;
+    auto closed = as_io(quillmere_system::close_file(fd));
+    if (!written) return written;
+    return closed;
 }
 
 std::expected<void, IoError> write_whole_file(const std::filesystem::path& path, std::string_view text,
@@ -46,30 +57,10 @@ std::expected<void, IoError> write_whole_file(const std::filesystem::path& path,
     return write_whole_file(path, std::as_bytes(std::span(text)), mode);
 }
 
-namespace {
-
-// ".partial-{pid}-{n}": what a file is called until it is whole. The number
-// makes the names of one process's files distinct.
-std::string partial_suffix() {
-    static const std::string pid = std::to_string(::getpid());
-    static std::atomic<unsigned> serial{0};
-    return ".partial-" + pid + "-" + std::to_string(serial++);
-}
-
-// Closes `fd`: a failed close after a good write is a failure too (a full
-// disk may only show here).
-std::expected<void, IoError> close_written(int fd) {
-    if (::close(fd) != 0 && errno != EINTR) return std::unexpected(IoError::from_errno(errno));
-    return {};
-}
-
-}  // namespace
-
 std::expected<ReplacementFile, IoError> ReplacementFile::create(std::filesystem::path path, unsigned mode) {
     std::filesystem::path temporary = path;
     temporary += partial_suffix();
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return std::unexpected(IoError::from_errno(errno));
+    const int fd = QM_TRY(as_io(quillmere_system::create_for_writing(temporary, true, mode)));
     return ReplacementFile(std::move(path), std::move(temporary), fd);
 }
 
@@ -82,24 +73,23 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
 ReplacementFile::~ReplacementFile() { discard(); }
 
 void ReplacementFile::discard() noexcept {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (fd_ >= 0) (void)quillmere_system::close_file(std::exchange(fd_, -1));
     if (!placed_) {
-        ::unlink(temporary_.c_str());
+        quillmere_system::remove_quietly(temporary_);
         placed_ = true;
     }
 }
 
 std::expected<void, IoError> ReplacementFile::commit() {
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 && errno != EINTR) {
-        const int error_number = errno;
+    auto closed = as_io(quillmere_system::close_file(std::exchange(fd_, -1)));
+    if (!closed) {
         discard();
-        return std::unexpected(IoError::from_errno(error_number));
+        return closed;
     }
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        const int error_number = errno;
+    auto placed = as_io(quillmere_system::replace_with(temporary_, path_));
+    if (!placed) {
         discard();
-        return std::unexpected(IoError::from_errno(error_number));
+        return placed;
     }
     placed_ = true;
     return {};
@@ -107,10 +97,9 @@ std::expected<void, IoError> ReplacementFile::commit() {
 
 std::expected<void, IoError> replace_whole_file(const std::filesystem::path& path, std::span<const std::byte> bytes,
                                                 unsigned mode) {
-    auto file = ReplacementFile::create(path, mode);
-    if (!file) return std::unexpected(file.error());
-    if (auto written = write_all(file->fd(), bytes); !written) return written;
-    return file->commit();
+    auto file = QM_TRY(ReplacementFile::create(path, mode));
+    QM_TRY_VOID(write_all(file.fd(), bytes));
+    return file.commit();
 }
 
 std::expected<void, IoError> replace_whole_file(const std::filesystem::path& path, std::string_view text,
@@ -119,71 +108,19 @@ std::expected<void, IoError> replace_whole_file(const std::filesystem::path& pat
 }
 
 std::expected<OutputFolder, IoError> OutputFolder::open(std::filesystem::path path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(IoError::from_errno(errno));
-    return OutputFolder(std::move(path), fd);
+    auto folder = QM_TRY(as_io(quillmere_system::WritingFolder::open(std::move(path))));
+    return OutputFolder(std::make_unique<quillmere_system::WritingFolder>(std::move(folder)));
 }
 
-OutputFolder::OutputFolder(OutputFolder&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+OutputFolder::OutputFolder(std::unique_ptr<quillmere_system::WritingFolder> folder) : folder_(std::move(folder)) {}
+OutputFolder::OutputFolder(OutputFolder&& other) noexcept = default;
+OutputFolder::~OutputFolder() = default;
 
-OutputFolder::~OutputFolder() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-namespace {
-
-// What became of writing a file as an unnamed file of the folder.
-enum class Unnamed { placed, failed, not_placed };
-
-// Writes `bytes` to a file the folder holds under no name, then links it in
-// as `name`: it appears whole or not at all, and a failure leaves nothing
-// behind, not even a temporary name. `not_placed` when the system cannot do
-// this here (no unnamed files on this file system, no /proc to link through)
-// or `name` already exists; the caller then writes under a temporary name.
-Unnamed write_unnamed(int folder, const std::string& name, std::span<const std::byte> bytes, unsigned mode,
-                      IoError& failure) {
-    const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd < 0) return Unnamed::not_placed;
-    if (auto written = write_all(fd, bytes); !written) {
-        failure = written.error();
-        ::close(fd);
-        return Unnamed::failed;
-    }
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-        ::close(fd);
-        return Unnamed::not_placed;
-    }
-    if (auto closed = close_written(fd); !closed) {
-        failure = closed.error();
-        ::unlinkat(folder, name.c_str(), 0);
-        return Unnamed::failed;
-    }
-    return Unnamed::placed;
-}
-
-}  // namespace
+const std::filesystem::path& OutputFolder::path() const noexcept { return folder_->path(); }
 
 std::expected<void, IoError> OutputFolder::replace_file(const std::string& name, std::span<const std::byte> bytes,
                                                         unsigned mode) const {
-    // A new name costs one directory entry this way, where a temporary name
-    // and a rename cost two.
-    IoError failure = IoError::from_errno(EIO);
-    switch (write_unnamed(fd_, name, bytes, mode, failure)) {
-        case Unnamed::placed: return {};
-        case Unnamed::failed: return std::unexpected(failure);
-        case Unnamed::not_placed: break;
-    }
-    const std::string temporary = name + partial_suffix();
-    const int fd = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return std::unexpected(IoError::from_errno(errno));
-    auto written = write_all(fd, bytes);
-    auto closed = close_written(fd);
-    if (written && closed && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) == 0) return {};
-    failure = !written ? written.error() : !closed ? closed.error() : IoError::from_errno(errno);
-    ::unlinkat(fd_, temporary.c_str(), 0);
-    return std::unexpected(failure);
+    return as_io(folder_->replace_file(name, name + partial_suffix(), bytes, mode));
 }
 
 }  // namespace quillmere_dat

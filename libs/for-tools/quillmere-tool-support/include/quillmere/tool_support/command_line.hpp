@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ struct ToolFailure {
     ContextError error;
     bool usage;
 };
+
+// An option, or a positional argument, that names a path: its text is taken
+// as UTF-8 on every system (quillmere/system/utf8_paths.hpp).
+CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::filesystem::path& path,
+                             const std::string& description);
+CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::optional<std::filesystem::path>& path,
+                             const std::string& description);
 
 // --portal PATH, --cell PATH and --landblocks SELECTION, shared by the tools that
 // read a world.

@@ -17,7 +17,8 @@ namespace quillmere_tool_support {
 [[nodiscard]] std::string clock_text(double seconds);
 
 // A progress bar redrawn in place on a terminal, at most ten times a second.
-// Silent when `stream` is null.
+// Silent when `stream` is null. Where the terminal takes no ANSI sequences
+// (an old Windows console), what a longer line left is blanked with spaces.
 class ProgressBar {
 public:
     // Counts `unit`s ("LB": landblocks).
@@ -39,6 +40,8 @@ public:
 
 private:
     void draw(std::size_t done, std::size_t total);
+    // A carriage return, `text`, and the rest of the line cleared.
+    void put_line(const std::string& text);
 
     std::FILE* stream_;
     std::string label_;
@@ -47,6 +50,8 @@ private:
     std::chrono::steady_clock::time_point last_draw_;
     bool drawn_ = false;
     bool finished_ = false;
+    bool sequences_ = true;  // whether the stream takes ANSI sequences
+    std::size_t width_ = 0;  // the length of the line drawn last
 };
 
 }  // namespace quillmere_tool_support

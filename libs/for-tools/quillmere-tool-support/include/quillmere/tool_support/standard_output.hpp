@@ -13,12 +13,6 @@ namespace quillmere_tool_support {
 
 using quillmere_common::ContextError;
 
-// Switches standard output and standard error to binary mode where the
-// system translates line feeds (Windows), so that every byte a tool writes
-// reaches them unchanged; nothing elsewhere. parse_command_line calls it; a
-// tool that parses no command line calls it first.
-void use_binary_standard_streams();
-
 // Bytes for a stream, standard output unless a test gives another, gathered
 // and written in pieces of about 64 KiB. A failure reads "write standard
 // output: {reason}".

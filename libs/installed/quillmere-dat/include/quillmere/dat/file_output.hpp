@@ -5,9 +5,14 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+namespace quillmere_system {
+class WritingFolder;
+}  // namespace quillmere_system
 
 namespace quillmere_dat {
 
@@ -79,7 +84,7 @@ public:
     OutputFolder& operator=(const OutputFolder&) = delete;
     ~OutputFolder();
 
-    [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+    [[nodiscard]] const std::filesystem::path& path() const noexcept;
 
     // Writes all of `bytes` to the file `name` in the folder: afterwards it
     // holds either all of them or what it held before, and no temporary file
@@ -88,10 +93,9 @@ public:
                                                      unsigned mode = 0666) const;
 
 private:
-    OutputFolder(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    explicit OutputFolder(std::unique_ptr<quillmere_system::WritingFolder> folder);
 
-    std::filesystem::path path_;
-    int fd_ = -1;
+    std::unique_ptr<quillmere_system::WritingFolder> folder_;
 };
 
 }  // namespace quillmere_dat
