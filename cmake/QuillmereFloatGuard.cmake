@@ -26,3 +26,13 @@ add_custom_target(quillmere_float_guard ALL DEPENDS ${quillmere_float_guard_stam
 foreach(guarded quillmere_dat quillmere_scenery_bake quillmere_world quillmere_worldgen)
   add_dependencies(${guarded} quillmere_float_guard)
 endforeach()
+
+# The guard refuses x87 arithmetic (32-bit x86's default) and says how to
+# build instead; GCC on x86-64 can be asked for it, so the test runs here.
+if(QUILLMERE_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  add_test(NAME float_guard.RefusesX87Arithmetic
+    COMMAND ${CMAKE_COMMAND} -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
+            -DGUARD_SOURCE=${CMAKE_CURRENT_LIST_DIR}/float-guard/float_guard.cpp
+            -P ${CMAKE_CURRENT_LIST_DIR}/float-guard/refuses_x87.cmake)
+endif()

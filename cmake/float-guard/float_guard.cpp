@@ -10,7 +10,9 @@
 #if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__ != 0)
 #error "the project's targets must not build with fast-math or finite-math-only"
 #endif
-static_assert(FLT_EVAL_METHOD == 0, "float and double operations must round to their own precision");
+static_assert(FLT_EVAL_METHOD == 0,
+              "float and double operations must round to their own precision: x87 arithmetic (the default on "
+              "32-bit x86) keeps extra bits; build with -msse2 -mfpmath=sse");
 
 namespace {
 

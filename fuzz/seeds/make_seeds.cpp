@@ -17,6 +17,7 @@
 // The corpora are made in the build, never kept in the repository; the same
 // world always gives the same files.
 
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/worldgen/profiles.hpp>
 #include <quillmere/worldgen/world_shape.hpp>
 
@@ -59,7 +60,7 @@ public:
         std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!out) {
-            std::fprintf(stderr, "quillmere-fuzz-seeds: cannot write %s\n", (folder / name).c_str());
+            std::fprintf(stderr, "quillmere-fuzz-seeds: cannot write %s\n", quillmere_system::utf8_text(folder / name).c_str());
             return false;
         }
         ++counts_[target];
@@ -290,7 +291,7 @@ int main(int argc, char** argv) {
     const fs::path world_dir = root / ".demo-world";
     fs::create_directories(world_dir, error);
     if (error) {
-        std::fprintf(stderr, "quillmere-fuzz-seeds: cannot create %s: %s\n", world_dir.c_str(),
+        std::fprintf(stderr, "quillmere-fuzz-seeds: cannot create %s: %s\n", quillmere_system::utf8_text(world_dir).c_str(),
                      error.message().c_str());
         return 1;
     }
