@@ -8,29 +8,32 @@ include(CMakePackageConfigHelpers)
 set_target_properties(quillmere_flags PROPERTIES EXPORT_NAME flags)
 set_target_properties(quillmere_common PROPERTIES EXPORT_NAME common)
 
-install(TARGETS quillmere_flags quillmere_common quillmere_system quillmere_dat quillmere_scenery_bake quillmere_scenery_format
-                quillmere_world quillmere_worldgen
+# Two components: the libraries for other programs ("development") and the
+# tools ("tools"); the Windows archive carries the tools alone.
+install(TARGETS quillmere_flags quillmere_common quillmere_system quillmere_dat quillmere_scenery_bake
+                quillmere_scenery_format quillmere_world quillmere_worldgen
   EXPORT QuillmereTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-foreach(component quillmere-common quillmere-system quillmere-dat quillmere-scenery-bake quillmere-scenery-format quillmere-world
-                  quillmere-worldgen)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/libs/installed/${component}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+foreach(component quillmere-common quillmere-system quillmere-dat quillmere-scenery-bake quillmere-scenery-format
+                  quillmere-world quillmere-worldgen)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/libs/installed/${component}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+          COMPONENT development)
 endforeach()
 if(NOT QUILLMERE_LIBRARIES_ONLY)
   install(TARGETS scenery-bake-determinism scenery-bake scenery-map scenery-diff quillmere-mkworld quillmere-dat
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
 endif()
 
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Quillmere)
-install(EXPORT QuillmereTargets NAMESPACE quillmere:: DESTINATION ${config_dir})
+install(EXPORT QuillmereTargets NAMESPACE quillmere:: DESTINATION ${config_dir} COMPONENT development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QuillmereConfig.cmake.in
   ${PROJECT_BINARY_DIR}/QuillmereConfig.cmake INSTALL_DESTINATION ${config_dir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuillmereConfigVersion.cmake
   COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/QuillmereConfig.cmake ${PROJECT_BINARY_DIR}/QuillmereConfigVersion.cmake
-  DESTINATION ${config_dir})
+  DESTINATION ${config_dir} COMPONENT development)
 
 # A project outside this tree configures and builds against the installed
 # package.

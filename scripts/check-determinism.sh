@@ -2,13 +2,16 @@
 # Determinism across builds and platforms: builds the world generator and the
 # check in several configurations (two compilers, optimisation levels, a
 # target CPU with fused multiply-add, the sanitizers, the C library's code
-# paths for a CPU without FMA, and cross builds for aarch64 and big-endian
-# s390x run under qemu-user), writes the demo world with each and bakes it in
-# both math modes. Every configuration must write byte-identical archives and
-# bake the portable golden digest in portable mode; the native ones must also
-# bake the platform golden digest in platform mode, which the cross builds
-# only report (their C libraries round as they do). Prints one table row per
-# configuration and mode.
+# paths for a CPU without FMA; cross builds for aarch64, big-endian s390x,
+# 32-bit i686 and armhf, riscv64 and ppc64el run under qemu-user; and
+# Windows x86-64 run under Wine), writes the demo world with each and bakes it
+# in both math modes. Every configuration must write byte-identical archives
+# and bake the portable golden digest in portable mode; the native ones must
+# also bake the platform golden digest in platform mode, which the others only
+# report (their C libraries round as they do). The Windows configuration
+# writes its world into a folder whose name has non-ASCII letters and
+# spaces, and its scenery-bake --out - and quillmere-dat cat must print the
+# native build's bytes. Prints one table row per configuration and mode.
 #
 #   scripts/check-determinism.sh                  # every configuration
 #   scripts/check-determinism.sh gcc-O2 aarch64   # only these
@@ -20,8 +23,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C  # file-name order of the run files, as the golden digest takes it
 
-scripts/install-deps.sh clang-19 libclang-rt-19-dev g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
-scripts/install-cross-libraries.sh arm64 s390x
+scripts/install-deps.sh clang-19 libclang-rt-19-dev qemu-user
 
 golden_file=apps/quillmere-tools/scenery-bake-determinism/golden/demo-world.txt
 golden() { awk -v key="$1" '$1 == key { print $2 }' "$golden_file"; }
@@ -42,7 +44,21 @@ configurations=(
   "gcc-O2-libm-without-FMA|build/det-gcc-O2|g++|-O2|GLIBC_TUNABLES=$no_fma_libm"
   "aarch64|build/det-aarch64|cross:aarch64-linux-gnu|-O2|"
   "s390x|build/det-s390x|cross:s390x-linux-gnu|-O2|"
+  "i686|build/det-i686|cross:i686-linux-gnu|-O2 -msse2 -mfpmath=sse|"
+  "armhf|build/det-armhf|cross:arm-linux-gnueabihf|-O2|"
+  "riscv64|build/det-riscv64|cross:riscv64-linux-gnu|-O2|"
+  "ppc64el|build/det-ppc64el|cross:powerpc64le-linux-gnu|-O2|"
+  "windows|build/windows-tools|windows||WINEDEBUG=-all LC_ALL=C.UTF-8"
 )
+
+wine=/usr/lib/wine/wine64
+qemu_for() {  # qemu-user's name for a triplet's CPU
+  case ${1%%-*} in
+    i686) echo qemu-i386 ;;
+    powerpc64le) echo qemu-ppc64le ;;
+    *) echo "qemu-${1%%-*}" ;;
+  esac
+}
 
 cpu_has() { grep -qw "$1" /proc/cpuinfo; }
 
@@ -69,7 +85,12 @@ build_tools() {  # build folder, compiler, flags; output in build/det-logs
     if [[ ! -f $dir/CMakeCache.txt ]]; then
       cmake --preset asan -B "$dir" -DQUILLMERE_BUILD_TESTS=OFF >"$log" 2>&1 || { tail -n 40 "$log" >&2; return 1; }
     fi
+  elif [[ $compiler == windows ]]; then
+    scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 >>"$log" 2>&1
+    # The build the Windows archive is packed from (scripts/package.sh).
+    cmake --preset windows-tools -B "$dir" >>"$log" 2>&1 || { tail -n 40 "$log" >&2; return 1; }
   elif [[ $compiler == cross:* ]]; then
+    scripts/install-deps.sh "g++-${compiler#cross:}" >>"$log" 2>&1
     # Only the world generator and the check are built: the other tools are
     # configured against the host's libraries and never built.
     cmake -S . -B "$dir" --toolchain cmake/toolchains/debian-cross.cmake \
@@ -85,9 +106,33 @@ build_tools() {  # build folder, compiler, flags; output in build/det-logs
   fi
   # The float guard is built and run first: flags that contract or relax
   # float arithmetic fail the build here.
-  cmake --build "$dir" -j2 --target quillmere-mkworld scenery-bake-determinism >>"$log" 2>&1 ||
+  local targets=(quillmere-mkworld scenery-bake-determinism)
+  # Windows also prints the native build's bytes on standard output.
+  [[ $compiler == windows ]] && targets+=(scenery-bake quillmere-dat)
+  cmake --build "$dir" -j2 --target "${targets[@]}" >>"$log" 2>&1 ||
     { tail -n 40 "$log" >&2; return 1; }
   built+=("$dir")
+}
+
+# The Windows programs' standard output against the native gcc-O2 build's,
+# byte for byte: scenery-bake --out - and quillmere-dat cat. Prints what
+# differs; nothing when all is the same.
+same_standard_output() {  # Windows tools folder, world, run folder
+  local windows_bin=$1 world=$2 out=$3 native=build/det-gcc-O2/apps/quillmere-tools
+  build_tools build/det-gcc-O2 g++ -O2 || { echo "NO: the native build for comparison failed"; return 1; }
+  cmake --build build/det-gcc-O2 -j2 --target scenery-bake quillmere-dat >/dev/null 2>&1 ||
+    { echo "NO: the native build for comparison failed"; return 1; }
+  local bake_args=(--portal "$world/client_portal.dat" --cell "$world/client_cell_1.dat" --landblocks A9B4-AAB5
+                   --math portable --out -)
+  WINEDEBUG=-all LC_ALL=C.UTF-8 "$wine" "$windows_bin/scenery-bake/scenery-bake.exe" "${bake_args[@]}" >"$out/bake-windows.jsonl" 2>/dev/null
+  "$native/scenery-bake/scenery-bake" "${bake_args[@]}" >"$out/bake-native.jsonl" 2>/dev/null
+  cmp -s "$out/bake-windows.jsonl" "$out/bake-native.jsonl" && [[ -s $out/bake-native.jsonl ]] ||
+    { echo "NO: scenery-bake --out - prints other bytes on Windows"; return 1; }
+  WINEDEBUG=-all LC_ALL=C.UTF-8 "$wine" "$windows_bin/quillmere-dat/quillmere-dat.exe" cat "$world/client_portal.dat" 0x13000000 \
+    >"$out/cat-windows.bin" 2>/dev/null
+  "$native/quillmere-dat/quillmere-dat" cat "$world/client_portal.dat" 0x13000000 >"$out/cat-native.bin" 2>/dev/null
+  cmp -s "$out/cat-windows.bin" "$out/cat-native.bin" && [[ -s $out/cat-native.bin ]] ||
+    { echo "NO: quillmere-dat cat prints other bytes on Windows"; return 1; }
 }
 
 reference_world=""
@@ -129,35 +174,45 @@ for entry in "${configurations[@]}"; do
     continue
   fi
   bin=$dir/apps/quillmere-tools
-  # A cross build runs under the emulator of its architecture.
+  # A cross build runs under the emulator of its architecture, Windows
+  # programs under Wine.
   runner=()
+  exe=""
+  world_name=world
   if [[ $compiler == cross:* ]]; then
-    triplet=${compiler#cross:}
-    runner=("qemu-${triplet%%-*}")
+    runner=("$(qemu_for "${compiler#cross:}")")
+  elif [[ $compiler == windows ]]; then
+    runner=("$wine")
+    exe=.exe
+    world_name="wörld ünd space"
   fi
 
   out=$runs_root/$name
   rm -rf "$out"
   mkdir -p "$out"
-  if ! env "${env_vars[@]}" "${runner[@]}" "$bin/quillmere-mkworld/quillmere-mkworld" \
-         --out "$out/world" --profile demo --seed 1 >"$out/mkworld.log" 2>&1; then
+  world=$out/$world_name
+  if ! env "${env_vars[@]}" "${runner[@]}" "$bin/quillmere-mkworld/quillmere-mkworld$exe" \
+         --out "$world" --profile demo --seed 1 >"$out/mkworld.log" 2>&1; then
     rows+=("$name|both|-|-|NO: the world generator failed (log: $out/mkworld.log)")
     failed=$((failed + 1))
     continue
   fi
   world_note=""
-  if [[ -n $reference_world ]] && ! diff -r -q "$reference_world" "$out/world" >/dev/null; then
+  if [[ -n $reference_world ]] && ! diff -r -q "$reference_world" "$world" >/dev/null; then
     world_note="NO: the generated world differs from ${reference_world%/world}'s"
   fi
-  [[ -z $reference_world ]] && reference_world=$out/world
+  [[ -z $reference_world ]] && reference_world=$world
+  if [[ -z $world_note && $compiler == windows ]]; then
+    world_note=$(same_standard_output "$bin" "$world" "$out") || true
+  fi
 
   for mode in platform portable; do
     verdict=yes
     if ! env "${env_vars[@]}" QUILLMERE_MATH=$mode \
-           QUILLMERE_PORTAL_DAT="$out/world/client_portal.dat" \
-           QUILLMERE_CELL_DAT="$out/world/client_cell_1.dat" \
+           QUILLMERE_PORTAL_DAT="$world/client_portal.dat" \
+           QUILLMERE_CELL_DAT="$world/client_cell_1.dat" \
            QUILLMERE_DETERMINISM_OUT="$out/$mode" \
-           "${runner[@]}" "$bin/scenery-bake-determinism/scenery-bake-determinism" >"$out/$mode.log" 2>&1; then
+           "${runner[@]}" "$bin/scenery-bake-determinism/scenery-bake-determinism$exe" >"$out/$mode.log" 2>&1; then
       verdict="NO: the check failed (log: $out/$mode.log)"
     fi
 

@@ -8,6 +8,7 @@
 
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/system/console.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
@@ -108,8 +109,9 @@ int main(int argc, char** argv) {
         if (totals) {
             if (!totals->unread.empty()) report_unread(*totals);
             damaged = !totals->unread.empty();
-            std::printf("%zu files (%llu bytes) written to %s\n", totals->files,
-                        static_cast<unsigned long long>(totals->bytes), directory.c_str());
+            result = write_standard_output(std::to_string(totals->files) + " files (" +
+                                           std::to_string(totals->bytes) + " bytes) written to " +
+                                           quillmere_system::utf8_text(directory) + "\n");
         } else {
             result = std::unexpected(std::move(totals).error());
         }

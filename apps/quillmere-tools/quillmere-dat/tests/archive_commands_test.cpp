@@ -30,6 +30,7 @@ std::string ids_listed(const std::string& listing) {
 }  // namespace
 
 TEST(DatTool, LsListsExactlyTheWrittenIdsInOrder) {
+    QM_NEEDS_POSIX_SHELL();
     const Outcome listed = dat("ls " + quote(archive().path.string()));
     ASSERT_EQ(listed.status, 0) << listed.stderr_text;
     std::string expected;
@@ -54,6 +55,7 @@ TEST(DatTool, LsListsExactlyTheWrittenIdsInOrder) {
 // Every eighth file (stored and compressed alike, empty ones among them) and
 // the ids at both ends.
 TEST(DatTool, CatGivesTheBytesGivenToTheWriter) {
+    QM_NEEDS_POSIX_SHELL();
     std::size_t k = 0;
     for (const auto& [id, bytes] : archive().files) {
         if (k++ % 8 != 0 && id != 0xFFFFFFFF) continue;
@@ -69,6 +71,7 @@ TEST(DatTool, CatGivesTheBytesGivenToTheWriter) {
 }
 
 TEST(DatTool, InfoCountsEntriesBytesAndNodes) {
+    QM_NEEDS_POSIX_SHELL();
     const Outcome info = dat("info " + quote(archive().path.string()));
     ASSERT_EQ(info.status, 0) << info.stderr_text;
     std::uint64_t unpacked = 0;
@@ -83,6 +86,7 @@ TEST(DatTool, InfoCountsEntriesBytesAndNodes) {
 }
 
 TEST(DatTool, ErrorsNameThePathAndTheId) {
+    QM_NEEDS_POSIX_SHELL();
     const std::string path = archive().path.string();
     const std::string hint = "Run 'quillmere-dat --help' for the options.\n";
     struct Case {

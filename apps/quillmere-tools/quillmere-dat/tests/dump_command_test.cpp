@@ -135,6 +135,7 @@ std::string no_kind_error(std::uint32_t id, const fs::path& path) {
 // without it, and the three damaged records (a scene, a terrain and an
 // objects record cut short) fail with the decoder's report.
 TEST(DumpTool, EveryRecordOfTheDemoWorldReadsBackBitForBit) {
+    QM_NEEDS_POSIX_SHELL();
     const auto& world = test_world::demo();
     const auto portal = quillmere_dat::DatDatabase::open(world.portal);
     const auto cell = quillmere_dat::DatDatabase::open(world.cell);
@@ -184,6 +185,7 @@ TEST(DumpTool, EveryRecordOfTheDemoWorldReadsBackBitForBit) {
 // tree as deep as the reader takes, and ids that both a landblock and a
 // model could have.
 TEST(DumpTool, AwkwardValuesReadBackBitForBit) {
+    QM_NEEDS_POSIX_SHELL();
     const auto& world = awkward_world();
     const auto portal = quillmere_dat::DatDatabase::open(world.portal);
     const auto cell = quillmere_dat::DatDatabase::open(world.cell);
@@ -210,6 +212,7 @@ TEST(DumpTool, AwkwardValuesReadBackBitForBit) {
 }
 
 TEST(DumpTool, UsageErrorsAndFailuresFollowTheConventions) {
+    QM_NEEDS_POSIX_SHELL();
     const std::string portal = awkward_world().portal.string();
     struct Case {
         std::string arguments;

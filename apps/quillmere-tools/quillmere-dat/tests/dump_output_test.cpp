@@ -9,6 +9,7 @@
 
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/file_ids.hpp>
+#include <quillmere/test_support/captured_stream.hpp>
 #include <quillmere/test_support/files.hpp>
 #include <quillmere/test_support/test_world.hpp>
 
@@ -32,16 +33,11 @@ using quillmere_dat_tool::RecordKind;
 // dump's standard output for one record, or "failed" for a record that does
 // not decode (the decoder's report is checked by the round-trip tests).
 std::string printed(const fs::path& path, std::uint32_t id, RecordKind kind) {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&data, &size);
-    EXPECT_NE(out, nullptr);
-    if (out == nullptr) return {};
-    const auto result = quillmere_dat_tool::print_record(path, id, kind, out);
-    std::fclose(out);
-    std::string text(data, size);
-    std::free(data);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
-    return result ? text : "failed\n";
+    const quillmere_test_support::CapturedStream out;
+    EXPECT_NE(out.get(), nullptr);
+    if (out.get() == nullptr) return {};
+    const auto result = quillmere_dat_tool::print_record(path, id, kind, out.get());
+    return result ? out.text() : "failed\n";
 }
 
 struct Printed {

@@ -66,6 +66,7 @@ std::size_t directory_entry_at(const Bytes& bytes, const quillmere_dat::DatFileE
 }  // namespace
 
 TEST(DatTool, ExtractedFilesRebuildAnArchiveWithEveryFileTheSame) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path folder = test_world::scratch() / "dat-tool" / "extracted";
     fs::remove_all(folder);
     const Outcome extracted = dat("extract " + quote(archive().path.string()) + " " + quote(folder.string()));
@@ -110,6 +111,7 @@ TEST(DatTool, ExtractedFilesRebuildAnArchiveWithEveryFileTheSame) {
 }
 
 TEST(DatTool, ExtractRefusesAFolderThatHoldsFilesUnlessToldToReplace) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path folder = test_world::scratch() / "dat-tool" / "extract-again";
     fs::remove_all(folder);
     const std::string base = "extract " + quote(archive().path.string()) + " " + quote(folder.string());
@@ -143,6 +145,7 @@ TEST(DatTool, ExtractedFileNames) {
 // bytes: verify exits 1, names exactly the damaged ids with the archive
 // layer's text, and still reads everything else.
 TEST(DatTool, VerifyNamesEveryDamagedId) {
+    QM_NEEDS_POSIX_SHELL();
     const Bytes sound = file_bytes(archive().path);
     const auto database = quillmere_dat::DatDatabase::open(archive().path).value();
     // Files of three blocks and more (up to 699 bytes in blocks of 252).
@@ -216,6 +219,7 @@ TEST(DatTool, VerifyNamesEveryDamagedId) {
 }
 
 TEST(DatTool, VerifyPassesASoundArchiveAndNotesAnIdListedTwice) {
+    QM_NEEDS_POSIX_SHELL();
     const Outcome sound = dat("verify " + quote(archive().path.string()));
     EXPECT_EQ(sound.status, 0) << sound.stderr_text;
     EXPECT_EQ(sound.stdout_text, archive().path.string() + ": 304 entries (102 compressed): sound\n");
@@ -239,6 +243,7 @@ TEST(DatTool, VerifyPassesASoundArchiveAndNotesAnIdListedTwice) {
 // file: it is not there, nor any temporary file, and every file before it
 // is whole.
 TEST(DatTool, AFailedWriteLeavesNoPartOfTheFile) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path folder = test_world::scratch() / "dat-tool" / "extract-limited";
     fs::remove_all(folder);
     const Outcome limited = test_world::run_command("trap '' XFSZ; ulimit -f 1; " + quote(QUILLMERE_DAT_EXE) +

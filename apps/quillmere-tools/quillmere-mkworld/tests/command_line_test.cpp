@@ -28,6 +28,7 @@ test_world::Outcome mkworld(const std::string& arguments) {
 }  // namespace
 
 TEST(MkworldCommand, RejectsSeedsThatAreNotWholeNumbersInRange) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path out = scratch("seeds");
     for (const char* seed : {"-1", "18446744073709551616", "99999999999999999999999", "12x", "0x10", "''", "1.5"}) {
         const auto outcome = mkworld("--profile minimal --out " + quote(out.string()) + " --seed " + seed);
@@ -46,6 +47,7 @@ TEST(MkworldCommand, RejectsSeedsThatAreNotWholeNumbersInRange) {
 // Usage errors follow the tools' convention: "Error: ..." and a hint on
 // standard error, exit status 2, nothing written.
 TEST(MkworldCommand, UsageErrorsExitWithStatusTwo) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path out = scratch("usage");
     struct Case {
         std::string arguments;
@@ -73,6 +75,7 @@ TEST(MkworldCommand, UsageErrorsExitWithStatusTwo) {
 // A crowded world: its one landblock's terrain, the region, the scene and
 // its model.
 TEST(MkworldCommand, WritesACrowdedWorld) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path out = scratch("crowded");
     const auto outcome = mkworld("--crowd slivers --objects 7 --out " + quote(out.string()));
     EXPECT_EQ(outcome.status, 0) << outcome.stderr_text;
@@ -82,6 +85,7 @@ TEST(MkworldCommand, WritesACrowdedWorld) {
 }
 
 TEST(MkworldCommand, AnArchiveThatCannotBeWrittenWholeIsNotLeftBehind) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path out = scratch("limited");
     fs::create_directories(out);
     const auto outcome =
@@ -95,6 +99,7 @@ TEST(MkworldCommand, AnArchiveThatCannotBeWrittenWholeIsNotLeftBehind) {
 }
 
 TEST(MkworldCommand, AFailedWriteNamesTheArchive) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path out = scratch("blocked");
     fs::create_directories(out / "client_portal.dat");
     const auto outcome = mkworld("--profile minimal --out " + quote(out.string()));

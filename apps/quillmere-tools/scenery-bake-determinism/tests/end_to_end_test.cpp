@@ -16,7 +16,9 @@
 #include <quillmere/dat/landblock/landblock_info.hpp>
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,7 +77,11 @@ protected:
                    quote((dir_ / "stderr").string());
         const int raw = std::system(command.c_str());
         Outcome outcome;
+#ifdef _WIN32
+        outcome.status = raw;
+#else
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
         outcome.stderr_text = slurp(dir_ / "stderr");
         outcome.stdout_text = slurp(dir_ / "stdout");
         return outcome;
@@ -155,6 +161,7 @@ WorldBuilder tiny_world(std::vector<quillmere_dat::landblock::BuildInfo> buildin
 }  // namespace
 
 TEST_F(CheckTest, DemoWorldPassesWithIdenticalRunFiles) {
+    QM_NEEDS_POSIX_SHELL();
     write(quillmere_worldgen::build_world(quillmere_worldgen::Profile::demo, 1));
     const Outcome outcome = run();
     ASSERT_EQ(outcome.status, 0) << outcome.stderr_text;
@@ -180,6 +187,7 @@ TEST_F(CheckTest, DemoWorldPassesWithIdenticalRunFiles) {
 }
 
 TEST_F(CheckTest, MinimalWorldPasses) {
+    QM_NEEDS_POSIX_SHELL();
     write(quillmere_worldgen::build_world(quillmere_worldgen::Profile::minimal, 1));
     const Outcome outcome = run();
     ASSERT_EQ(outcome.status, 0) << outcome.stderr_text;
@@ -189,6 +197,7 @@ TEST_F(CheckTest, MinimalWorldPasses) {
 }
 
 TEST_F(CheckTest, BuildingsBlockSceneryAndAMissingObjectsFileBlocksNothing) {
+    QM_NEEDS_POSIX_SHELL();
     write(tiny_world({}));
     ASSERT_EQ(run().status, 0);
     const std::size_t open_ground = line_count(out() / "run1" / "0xA9B4.scenery.jsonl");
@@ -213,6 +222,7 @@ TEST_F(CheckTest, BuildingsBlockSceneryAndAMissingObjectsFileBlocksNothing) {
 }
 
 TEST_F(CheckTest, NoArchiveFoundReportsThePortalFirstAndNothingElse) {
+    QM_NEEDS_POSIX_SHELL();
     const Outcome outcome =
         run((dir_ / "missing-portal.dat").string(), (dir_ / "missing-cell.dat").string(), out().string());
     EXPECT_EQ(outcome.status, 1);
@@ -226,6 +236,7 @@ TEST_F(CheckTest, NoArchiveFoundReportsThePortalFirstAndNothingElse) {
 }
 
 TEST_F(CheckTest, ArchiveAndRegionFailuresCarryTheirContext) {
+    QM_NEEDS_POSIX_SHELL();
     // A portal archive cut inside its header: the banner comes first.
     write(tiny_world({}));
     fs::resize_file(portal(), 0x14A);  // inside file_size
@@ -255,6 +266,7 @@ TEST_F(CheckTest, ArchiveAndRegionFailuresCarryTheirContext) {
 // the report is the one of a file that ends before the header, word for word,
 // with the system's error where the end of data was.
 TEST_F(CheckTest, ADirectoryAsThePortalArchiveIsReportedAsTheHeaderReadFailure) {
+    QM_NEEDS_POSIX_SHELL();
     write(tiny_world({}));
     const fs::path empty = dir_ / "empty.dat";
     std::ofstream(empty).flush();
@@ -280,6 +292,7 @@ TEST_F(CheckTest, ADirectoryAsThePortalArchiveIsReportedAsTheHeaderReadFailure) 
 }
 
 TEST_F(CheckTest, OutputRootUnderARegularFileFailsBeforeAnyRunFile) {
+    QM_NEEDS_POSIX_SHELL();
     write(tiny_world({}));
     std::ofstream(dir_ / "plain-file") << "x";
     const Outcome outcome = run(portal().string(), cell().string(), (dir_ / "plain-file" / "out").string());
@@ -288,6 +301,7 @@ TEST_F(CheckTest, OutputRootUnderARegularFileFailsBeforeAnyRunFile) {
 }
 
 TEST_F(CheckTest, RunFileThatCannotBeWrittenStopsWithItsPath) {
+    QM_NEEDS_POSIX_SHELL();
     write(tiny_world({}));
     fs::create_directories(out() / "run1" / "0xA3AE.scenery.jsonl");  // a directory where the file goes
     const Outcome outcome = run();
@@ -299,6 +313,7 @@ TEST_F(CheckTest, RunFileThatCannotBeWrittenStopsWithItsPath) {
 }
 
 TEST_F(CheckTest, EmptyOutputVariableMeansTheWorkingDirectory) {
+    QM_NEEDS_POSIX_SHELL();
     write(tiny_world({}));
     const fs::path cwd = dir_ / "cwd";
     fs::create_directories(cwd);
@@ -315,6 +330,7 @@ TEST_F(CheckTest, EmptyOutputVariableMeansTheWorkingDirectory) {
 // of the baker, the line format, the portable functions or the demo world
 // shows up here as a deliberate change of the golden values.
 TEST_F(CheckTest, DemoWorldMatchesTheGoldenDigestOfEachMathMode) {
+    QM_NEEDS_POSIX_SHELL();
     write(quillmere_worldgen::build_world(quillmere_worldgen::Profile::demo, 1));
     const auto golden = test_world::golden();
     struct Case {
@@ -336,6 +352,7 @@ TEST_F(CheckTest, DemoWorldMatchesTheGoldenDigestOfEachMathMode) {
 // unit in the last place differently changes what platform mode bakes and
 // nothing of what portable mode bakes.
 TEST_F(CheckTest, PortableModeDoesNotReachTheCLibrarysMath) {
+    QM_NEEDS_POSIX_SHELL();
 #ifndef QUILLMERE_MATH_STAND_IN
     GTEST_SKIP() << "no stand-in math library in a sanitized build";
 #else
@@ -353,6 +370,7 @@ TEST_F(CheckTest, PortableModeDoesNotReachTheCLibrarysMath) {
 }
 
 TEST_F(CheckTest, AnUnknownMathModeIsAnErrorBeforeAnythingElse) {
+    QM_NEEDS_POSIX_SHELL();
     const Outcome outcome = run("QUILLMERE_MATH=exact");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.stderr_text,

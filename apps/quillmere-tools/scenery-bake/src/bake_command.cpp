@@ -1,13 +1,12 @@
 #include "bake_command.hpp"
 
 #include <quillmere/bake_driver/sinks.hpp>
-#include <quillmere/tool_support/progress_bar.hpp>
-
 #include <quillmere/common/try.hpp>
 #include <quillmere/system/utf8_paths.hpp>
+#include <quillmere/tool_support/progress_bar.hpp>
+#include <quillmere/tool_support/standard_output.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -96,12 +95,7 @@ std::expected<BakeTotals, ContextError> run_bake(const BakeRequest& request,
     if (digest != nullptr) digest_text = digest->hex_digest();
     if (request.output.kind == Output::Kind::digest) {
         // The digest is the whole output: not writing it is a failure.
-        errno = 0;
-        const bool written = std::fprintf(digest_stream, "%s\n", digest_text.c_str()) >= 0;
-        if (!written || std::fflush(digest_stream) != 0 || std::ferror(digest_stream) != 0) {
-            return std::unexpected(ContextError::wrap(
-                "write standard output", quillmere_dat::error::IoError::from_errno(errno != 0 ? errno : EIO)));
-        }
+        QM_TRY_VOID(quillmere_tool_support::write_standard_output(digest_text + "\n", digest_stream));
     }
     return totals;
 }

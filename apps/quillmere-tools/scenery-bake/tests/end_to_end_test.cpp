@@ -73,6 +73,7 @@ const std::string usage_hint = "Run '" + std::string("scenery-bake") + " --help'
 }  // namespace
 
 TEST(SceneryBake, DigestOfTheCheckSquareIsTheGoldenDigestForAnyThreadCount) {
+    QM_NEEDS_POSIX_SHELL();
     const std::string expected = test_world::golden().at("sha256") + "\n";
     for (const char* threads : {"1", "2", "5"}) {
         const Outcome outcome = bake(archives() + " --landblocks A3AE-AFBA --digest --threads " + threads);
@@ -83,6 +84,7 @@ TEST(SceneryBake, DigestOfTheCheckSquareIsTheGoldenDigestForAnyThreadCount) {
 }
 
 TEST(SceneryBake, TheMathModeComesFromTheCommandLineElseTheEnvironment) {
+    QM_NEEDS_POSIX_SHELL();
     const auto golden = test_world::golden();
     struct Case {
         std::string environment;
@@ -110,6 +112,7 @@ TEST(SceneryBake, TheMathModeComesFromTheCommandLineElseTheEnvironment) {
 }
 
 TEST(SceneryBake, DirectoryFileAndStandardOutputHoldTheBytesTheDigestCovers) {
+    QM_NEEDS_POSIX_SHELL();
     const Outcome digest = bake(archives() + " --digest --threads 2");
     ASSERT_EQ(digest.status, 0) << digest.stderr_text;
 
@@ -135,6 +138,7 @@ TEST(SceneryBake, DirectoryFileAndStandardOutputHoldTheBytesTheDigestCovers) {
 }
 
 TEST(SceneryBake, ListsAndRectanglesWriteOneFilePerLandblockNamedOrNot) {
+    QM_NEEDS_POSIX_SHELL();
     // A listed landblock without a terrain file still gets its empty file;
     // a landblock listed twice is baked once.
     const fs::path directory = fresh("e2e-list");
@@ -151,6 +155,7 @@ TEST(SceneryBake, ListsAndRectanglesWriteOneFilePerLandblockNamedOrNot) {
 }
 
 TEST(SceneryBake, BadArgumentsAreUsageErrors) {
+    QM_NEEDS_POSIX_SHELL();
     struct Case {
         std::string arguments;
         std::string error;
@@ -178,6 +183,7 @@ TEST(SceneryBake, BadArgumentsAreUsageErrors) {
 }
 
 TEST(SceneryBake, MissingArchivesAndUnwritableOutputFailBeforeBaking) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path missing = test_world::scratch() / "no-such.dat";
     struct Case {
         std::string arguments;
@@ -228,6 +234,7 @@ TEST(SceneryBake, MissingArchivesAndUnwritableOutputFailBeforeBaking) {
 }
 
 TEST(SceneryBake, ShowsProgressOnATerminal) {
+    QM_NEEDS_POSIX_SHELL();
     // script(1) runs the tool on a pseudo-terminal and copies what it shows.
     if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
     const fs::path shown = test_world::scratch() / "terminal";
@@ -266,6 +273,7 @@ TEST(SceneryBake, ShowsProgressOnATerminal) {
 // turn; the heights are flat and no object turns or scales, so no math
 // library can change them.
 TEST(SceneryBake, ACrowdedLandblockBakesToTheBytesOfAFullScan) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path folder = fresh("crowded-points");
     fs::create_directories(folder);
     ASSERT_TRUE(quillmere_worldgen::build_crowded_world(quillmere_worldgen::Crowd::points, 1000, 1).write(folder));
@@ -284,6 +292,7 @@ TEST(SceneryBake, ACrowdedLandblockBakesToTheBytesOfAFullScan) {
 // absent: the bake reports it, still writes every landblock, and fails
 // unless told to accept it.
 TEST(SceneryBake, DamagedRecordsAreReportedAndFailTheBakeUnlessAccepted) {
+    QM_NEEDS_POSIX_SHELL();
     const std::string demo = "--portal " + quote(test_world::demo().portal.string()) + " --cell " +
                              quote(test_world::demo().cell.string());
     const Outcome refused = bake(demo + " --landblocks A3AE-AFBA --digest");
@@ -299,6 +308,7 @@ TEST(SceneryBake, DamagedRecordsAreReportedAndFailTheBakeUnlessAccepted) {
 // The cell archive cut short: the landblocks whose records can still be read
 // come out byte for byte as from the whole archive.
 TEST(SceneryBake, ATruncatedCellArchiveFailsAndKeepsWhatCanBeRead) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path cut = fresh("cut-cell.dat");
     {
         std::string bytes = test_world::slurp(test_world::demo().cell);
@@ -344,12 +354,14 @@ TEST(SceneryBake, ATruncatedCellArchiveFailsAndKeepsWhatCanBeRead) {
 }
 
 TEST(SceneryBake, PrintsItsVersion) {
+    QM_NEEDS_POSIX_SHELL();
     const Outcome version = bake("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.stdout_text, "scenery-bake " QUILLMERE_VERSION "\n");
 }
 
 TEST(SceneryBake, ArchivesThatCannotBeTheWorldAreErrors) {
+    QM_NEEDS_POSIX_SHELL();
     const Outcome portal_twice = bake("--portal " + quote(test_world::demo().portal.string()) + " --cell " +
                                       quote(test_world::demo().portal.string()) + " --digest");
     EXPECT_EQ(portal_twice.status, 1);
@@ -378,6 +390,7 @@ TEST(SceneryBake, ArchivesThatCannotBeTheWorldAreErrors) {
 // A folder of an earlier bake is not mixed into: refused, or emptied of its
 // landblock files with --replace.
 TEST(SceneryBake, AFolderOfAnEarlierBakeIsRefusedOrReplaced) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path folder = fresh("e2e-earlier");
     ASSERT_EQ(bake(archives() + " --landblocks A2AD-B0BB --out " + quote(folder.string())).status, 0);
     std::size_t files = 0;
@@ -399,6 +412,7 @@ TEST(SceneryBake, AFolderOfAnEarlierBakeIsRefusedOrReplaced) {
 }
 
 TEST(SceneryBake, OutIsAFolderAJsonlFileOrStandardOutput) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path text = fresh("e2e-out.txt");
     const Outcome refused = bake(archives() + " --landblocks A9B4 --out " + quote(text.string()));
     EXPECT_EQ(refused.status, 2);
@@ -417,6 +431,7 @@ TEST(SceneryBake, OutIsAFolderAJsonlFileOrStandardOutput) {
 // Files over the size limit fail part way: the tool fails and leaves neither
 // the file nor its temporary behind.
 TEST(SceneryBake, AFailedWriteLeavesNoFile) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path folder = fresh("e2e-limited");
     fs::create_directories(folder);
     const std::string limited = "trap '' XFSZ; ulimit -f 8; ";
@@ -433,6 +448,7 @@ TEST(SceneryBake, AFailedWriteLeavesNoFile) {
 // them, and ends in the digest --digest prints; written alone or beside any
 // other output, it is the same, and it is the manifest of the folder.
 TEST(SceneryBake, TheManifestDescribesEachLandblocksFileAndEndsInTheDigest) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path root = fresh("e2e-manifest");
     const std::string square = archives() + " --landblocks A3AE-AFBA";
     const Outcome with_digest = bake(square + " --digest --manifest " + quote((root / "digest.manifest").string()));

@@ -19,6 +19,7 @@ using scenery_bake_test::bake;
 using scenery_bake_test::demo_archives;
 
 TEST(SceneryBakeTrace, WritesTheTraceToAFileOrStandardOutput) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path file = test_world::scratch() / "trace" / "a9b4.trace.jsonl";
     fs::create_directories(file.parent_path());
     const Outcome to_file = bake(demo_archives() + " --trace a9b4 --out " + quote(file.string()));
@@ -45,6 +46,7 @@ TEST(SceneryBakeTrace, WritesTheTraceToAFileOrStandardOutput) {
 }
 
 TEST(SceneryBakeTrace, DamagedAndMissingLandblocksAndMisuse) {
+    QM_NEEDS_POSIX_SHELL();
     const std::string hint = "Run 'scenery-bake --help' for the options.\n";
     struct Case {
         std::string arguments;

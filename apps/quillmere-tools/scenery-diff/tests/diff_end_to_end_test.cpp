@@ -128,6 +128,7 @@ const std::string usage_hint = "Run 'scenery-diff --help' for the options.\n";
 }  // namespace
 
 TEST(SceneryDiff, ReportsExactlyTheEditsMadeToACopyOfABake) {
+    QM_NEEDS_POSIX_SHELL();
     const EditedCopy edit = edited_copy("edited");
     const std::string a = quote(baked_demo().string());
     const std::string b = quote(edit.folder.string());
@@ -177,6 +178,7 @@ TEST(SceneryDiff, ReportsExactlyTheEditsMadeToACopyOfABake) {
 }
 
 TEST(SceneryDiff, ManifestsNameExactlyTheLandblocksThatDiffer) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path portable = test_world::scratch() / "diff" / "portable";
     bake(portable, "portable");
     const fs::path platform = baked_demo();
@@ -235,6 +237,7 @@ TEST(SceneryDiff, ManifestsNameExactlyTheLandblocksThatDiffer) {
 }
 
 TEST(SceneryDiff, TheMapHasOneMarkerPerDifferingPlacementAndSide) {
+    QM_NEEDS_POSIX_SHELL();
     const EditedCopy edit = edited_copy("edited-for-map");
     const fs::path svg = test_world::scratch() / "diff" / "maps" / "edited.svg";
     const Outcome drawn =
@@ -262,6 +265,7 @@ TEST(SceneryDiff, TheMapHasOneMarkerPerDifferingPlacementAndSide) {
 }
 
 TEST(SceneryDiff, UnusableArgumentsAndInputsThatCannotBeComparedExit2) {
+    QM_NEEDS_POSIX_SHELL();
     const std::string a = quote(baked_demo().string());
     const std::string manifest = quote(baked_demo().string() + ".manifest");
     const fs::path missing = test_world::scratch() / "diff" / "missing";

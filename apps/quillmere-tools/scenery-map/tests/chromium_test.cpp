@@ -41,6 +41,7 @@ std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
 }  // namespace
 
 TEST(SceneryMapInChromium, LoadsWithoutErrorsAndTakesAScreenshot) {
+    QM_NEEDS_POSIX_SHELL();
     const std::string browser = chromium();
     if (browser.empty()) GTEST_SKIP() << "Chromium is not installed";
 

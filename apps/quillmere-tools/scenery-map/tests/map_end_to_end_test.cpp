@@ -28,6 +28,7 @@ Outcome map(const std::string& arguments) { return test_world::run_command(quote
 }  // namespace
 
 TEST(SceneryMapTool, DrawsOneMarkerPerLineTheBakeWrites) {
+    QM_NEEDS_POSIX_SHELL();
     for (const char* range : {"A9B4", "A8B3-AAB5", "A5B0,A6B1"}) {
         const fs::path svg = test_world::scratch() / "tool" / "map.svg";
         const Outcome drawn = map(archives() + " --landblocks " + range + " --drops --out " + quote(svg.string()));
@@ -44,6 +45,7 @@ TEST(SceneryMapTool, DrawsOneMarkerPerLineTheBakeWrites) {
 }
 
 TEST(SceneryMapTool, DefaultsToTheCheckSquare) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path svg = test_world::scratch() / "tool" / "default.svg";
     ASSERT_EQ(map(archives() + " --out " + quote(svg.string())).status, 0);
     const std::string text = test_world::slurp(svg);
@@ -63,6 +65,7 @@ TEST(SceneryMapTool, DefaultsToTheCheckSquare) {
 }
 
 TEST(SceneryMapTool, BadArgumentsAndFailuresAreReported) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path plain = test_world::scratch() / "tool-plain";
     std::ofstream(plain) << "x";
     struct Case {
@@ -95,6 +98,7 @@ TEST(SceneryMapTool, BadArgumentsAndFailuresAreReported) {
 }
 
 TEST(SceneryMapTool, DamagedRecordsFailTheMapUnlessAccepted) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path svg = test_world::scratch() / "tool" / "damaged.svg";
     const std::string demo = "--portal " + quote(test_world::demo().portal.string()) + " --cell " +
                              quote(test_world::demo().cell.string());
@@ -112,6 +116,7 @@ TEST(SceneryMapTool, DamagedRecordsFailTheMapUnlessAccepted) {
 }
 
 TEST(SceneryMapTool, AFailedWriteLeavesNoFile) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path folder = test_world::scratch() / "tool-limited";
     fs::create_directories(folder);
     const Outcome outcome = test_world::run_command("trap '' XFSZ; ulimit -f 8; " + quote(SCENERY_MAP_EXE) + " " +
@@ -144,6 +149,7 @@ double svg_dimension(const std::string& svg, const std::string& name) {
 }  // namespace
 
 TEST(SceneryMapTool, WritesSvgToStandardOutputAndPngByName) {
+    QM_NEEDS_POSIX_SHELL();
     const fs::path folder = test_world::scratch() / "tool-forms";
     fs::create_directories(folder);
     const Outcome svg = test_world::run_command("cd " + quote(folder.string()) + " && " + quote(SCENERY_MAP_EXE) +

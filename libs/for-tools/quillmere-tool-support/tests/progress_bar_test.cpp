@@ -3,6 +3,8 @@
 
 #include <quillmere/tool_support/progress_bar.hpp>
 
+#include <quillmere/test_support/captured_stream.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,28 +16,7 @@ using namespace quillmere_tool_support;
 
 namespace {
 
-// A stream writing into memory; text() is what was written so far.
-class MemoryStream {
-public:
-    MemoryStream() : stream_(::open_memstream(&buffer_, &size_)) {}
-    MemoryStream(const MemoryStream&) = delete;
-    MemoryStream& operator=(const MemoryStream&) = delete;
-    ~MemoryStream() {
-        std::fclose(stream_);
-        std::free(buffer_);
-    }
-
-    [[nodiscard]] std::FILE* get() const { return stream_; }
-    [[nodiscard]] std::string text() const {
-        std::fflush(stream_);
-        return std::string(buffer_, size_);
-    }
-
-private:
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* stream_;
-};
+using MemoryStream = quillmere_test_support::CapturedStream;
 
 std::string bar(std::size_t filled, std::size_t width = 30) {
     return "[" + std::string(filled, '#') + std::string(width - filled, '-') + "]";

@@ -183,20 +183,16 @@ Result<void> WritingFolder::replace_file(const std::string& name, const std::str
 
 namespace {
 
-// Whether each stream's console took the terminal sequences.
-bool output_follows_sequences = false;
-bool error_follows_sequences = false;
-
 bool console_mode(std::FILE* stream, DWORD& mode) {
     const HANDLE handle = handle_of(::_fileno(stream));
     return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 }
 
-bool ask_for_sequences(std::FILE* stream) {
+void ask_for_sequences(std::FILE* stream) {
     DWORD mode = 0;
-    if (!console_mode(stream, mode)) return false;
-    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
-    return ::SetConsoleMode(handle_of(::_fileno(stream)), mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    if (console_mode(stream, mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+        ::SetConsoleMode(handle_of(::_fileno(stream)), mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    }
 }
 
 }  // namespace
@@ -205,8 +201,8 @@ void prepare_standard_streams() {
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
     ::SetConsoleOutputCP(CP_UTF8);
-    output_follows_sequences = ask_for_sequences(stdout);
-    error_follows_sequences = ask_for_sequences(stderr);
+    ask_for_sequences(stdout);
+    ask_for_sequences(stderr);
 }
 
 bool is_terminal(std::FILE* stream) {
@@ -215,9 +211,9 @@ bool is_terminal(std::FILE* stream) {
 }
 
 bool follows_terminal_sequences(std::FILE* stream) {
-    if (stream == stdout) return output_follows_sequences;
-    if (stream == stderr) return error_follows_sequences;
-    return false;
+    // Anything but a console passes the bytes on as they are.
+    DWORD mode = 0;
+    return !console_mode(stream, mode) || (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 std::byte* map_pages(std::size_t size, std::size_t alignment) {

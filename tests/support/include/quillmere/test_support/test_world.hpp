@@ -8,7 +8,9 @@
 #include <quillmere/worldgen/world_builder.hpp>
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cstdlib>
@@ -69,6 +71,18 @@ inline std::map<std::string, std::string> golden() {
     return values;
 }
 
+// The tools' end-to-end tests run them through a POSIX shell, which Windows
+// lacks: there they are skipped (scripts/check-windows.sh runs the same
+// tests from Linux against the Windows programs, under Wine).
+#ifdef _WIN32
+inline constexpr bool has_posix_shell = false;
+#else
+inline constexpr bool has_posix_shell = true;
+#endif
+#define QM_NEEDS_POSIX_SHELL()                \
+    if (!::test_world::has_posix_shell) \
+    GTEST_SKIP() << "runs the tools through a POSIX shell, which this system lacks"
+
 struct Outcome {
     int status = -1;
     std::string stdout_text;
@@ -86,7 +100,11 @@ inline Outcome run_command(const std::string& command) {
                              quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
     const int raw = std::system(line.c_str());
     Outcome outcome;
+#ifdef _WIN32
+    outcome.status = raw;
+#else
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
     outcome.stdout_text = slurp(out);
     outcome.stderr_text = slurp(err);
     fs::remove(out);

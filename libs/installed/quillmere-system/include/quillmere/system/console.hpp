@@ -14,9 +14,9 @@ void prepare_standard_streams();
 // Whether `stream` is a terminal (a console on Windows).
 [[nodiscard]] bool is_terminal(std::FILE* stream);
 
-// Whether a terminal `stream` follows ANSI sequences (moving the cursor,
-// clearing a line, bold text): always on POSIX systems, on Windows when the
-// console accepted them.
+// Whether `stream` takes ANSI sequences (moving the cursor, clearing a line,
+// bold text) as sequences or passes them on: false only for a Windows
+// console that refused them.
 [[nodiscard]] bool follows_terminal_sequences(std::FILE* stream);
 
 }  // namespace quillmere_system

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the two packages and tries the Debian one:
+# - build/packages/quillmere-<version>-win64.zip: the Windows tools (the
+#   windows-tools preset, linked statically), the README;
+# - build/packages/quillmere_<version>_<arch>.deb: the tools and the libraries
+#   of the bench preset's optimised build. It is installed with
+#   `apt-get install ./file.deb` (root, or sudo), and the installed tools then
+#   write the demo world and bake it to the golden digest; the package is
+#   removed again afterwards.
+#
+#   scripts/package.sh            # both, and the install test
+#   scripts/package.sh windows    # only the archive
+#   scripts/package.sh deb        # only the Debian package and its test
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export LC_ALL=C
+
+wanted=${1:-all}
+out=build/packages
+mkdir -p "$out"
+
+if [[ $wanted == all || $wanted == windows ]]; then
+  scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  cmake --preset windows-tools >/dev/null
+  cmake --build --preset windows-tools
+  (cd build/windows-tools && cpack -G ZIP -B "$PWD/../packages" >/dev/null)
+  zip=$(ls "$out"/quillmere-*-win64.zip)
+  echo "package: $zip"
+  unzip -l "$zip"
+fi
+
+if [[ $wanted == all || $wanted == deb ]]; then
+  scripts/install-deps.sh dpkg-dev
+  cmake --preset bench >/dev/null
+  cmake --build --preset bench
+  (cd build/bench && cpack -G DEB -B "$PWD/../packages" >/dev/null)
+  deb=$(ls "$out"/quillmere_*.deb)
+  echo "package: $deb"
+  dpkg-deb --info "$deb" | sed -n '/Depends/p'
+
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
+  trap '"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quillmere >/dev/null' EXIT
+  tried=$(mktemp -d)
+  /usr/bin/quillmere-mkworld --out "$tried/world" --profile demo --seed 1 2>/dev/null
+  QUILLMERE_PORTAL_DAT=$tried/world/client_portal.dat QUILLMERE_CELL_DAT=$tried/world/client_cell_1.dat \
+    QUILLMERE_DETERMINISM_OUT=$tried/out /usr/bin/scenery-bake-determinism 2>"$tried/check.log"
+  digest=$(cat "$tried"/out/run1/*.scenery.jsonl | sha256sum | cut -d' ' -f1)
+  golden=$(awk '$1 == "sha256" { print $2 }' apps/quillmere-tools/scenery-bake-determinism/golden/demo-world.txt)
+  for tool in scenery-bake scenery-map scenery-diff quillmere-dat; do /usr/bin/$tool --version; done
+  rm -rf "$tried"
+  if [[ $digest != "$golden" ]]; then
+    echo "package: the installed check baked $digest, not $golden" >&2
+    exit 1
+  fi
+  echo "package: installed from $deb, the installed tools bake the golden digest"
+fi
