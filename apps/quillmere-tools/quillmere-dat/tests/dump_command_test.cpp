@@ -43,36 +43,16 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using test_world::Outcome;
-using test_world::quote;
+using namespace dat_tool_test;
 
 namespace {
 
-namespace math = quillmere_common::math;
-namespace graphics = quillmere_dat::graphics;
-namespace physics = quillmere_dat::physics;
-namespace landblock = quillmere_dat::landblock;
-namespace region = quillmere_dat::file_type::region;
+// The awkward world's ids and records, and its names for the record namespaces.
+using namespace dump_test;
 namespace game_time = quillmere_dat::file_type::game_time;
 namespace object_desc = quillmere_dat::file_type::object_desc;
-namespace scene = quillmere_dat::file_type::scene;
-namespace gfx_obj = quillmere_dat::file_type::gfx_obj;
 namespace setup_model = quillmere_dat::file_type::setup_model;
-using nlohmann::json;
-using dat_tool_test::dat;
 using quillmere_dat::file_ids::file_id_text;
-using quillmere_worldgen::WorldBuilder;
-using dump_test::awkward_float_bits;
-using dump_test::awkward_world;
-using dump_test::decode;
-using dump_test::deep_model_id;
-using dump_test::kindless;
-using dump_test::listed_scene;
-using dump_test::model_id;
-using dump_test::objects_id;
-using dump_test::setup_id;
-using dump_test::terrain_id;
-using dump_test::unlisted_scene;
 
 const std::string hint = "Run 'quillmere-dat --help' for the options.\n";
 
@@ -102,7 +82,7 @@ bool expect_dump(const fs::path& path, const quillmere_dat::DatDatabase& archive
     Record read_back{};
     try {
         dump_test::record_from_json(dump_test::json::parse(dumped.stdout_text), read_back);
-    } catch (const json::exception& error) {
+    } catch (const nlohmann::json::exception& error) {
         ADD_FAILURE() << what << ": " << error.what() << "\n" << dumped.stdout_text.substr(0, 2000);
         return true;
     }
@@ -137,10 +117,10 @@ std::string no_kind_error(std::uint32_t id, const fs::path& path) {
 TEST(DumpTool, EveryRecordOfTheDemoWorldReadsBackBitForBit) {
     QM_NEEDS_POSIX_SHELL();
     const auto& world = test_world::demo();
-    const auto portal = quillmere_dat::DatDatabase::open(world.portal);
-    const auto cell = quillmere_dat::DatDatabase::open(world.cell);
-    ASSERT_TRUE(portal.has_value() && cell.has_value());
-    const std::set<std::uint32_t> listed = listed_scenes(*portal);
+    const auto archives = test_world::open_archives(world.portal, world.cell);
+    ASSERT_TRUE(archives);
+    const auto& [portal, cell] = *archives;
+    const std::set<std::uint32_t> listed = listed_scenes(portal);
 
     std::map<std::string, int> decoded;
     std::vector<std::string> damaged;
@@ -148,29 +128,29 @@ TEST(DumpTool, EveryRecordOfTheDemoWorldReadsBackBitForBit) {
         if (ok) ++decoded[kind];
         else damaged.push_back(file_id_text(id));
     };
-    for (const auto& entry : portal->entries()) {
+    for (const auto& entry : portal.entries()) {
         const std::uint32_t id = entry.id;
         if (id == quillmere_dat::file_ids::region) {
-            count(expect_dump<region::Region>(world.portal, *portal, id, "Region"), "region", id);
+            count(expect_dump<region::Region>(world.portal, portal, id, "Region"), "region", id);
         } else if (quillmere_dat::file_ids::model_kind(id) == quillmere_dat::file_ids::graphics_object_kind) {
-            count(expect_dump<gfx_obj::GfxObj>(world.portal, *portal, id, "GfxObj"), "gfxobj", id);
+            count(expect_dump<gfx_obj::GfxObj>(world.portal, portal, id, "GfxObj"), "gfxobj", id);
         } else if (quillmere_dat::file_ids::model_kind(id) == quillmere_dat::file_ids::setup_model_kind) {
-            count(expect_dump<setup_model::SetupModel>(world.portal, *portal, id, "SetupModel"), "setup", id);
+            count(expect_dump<setup_model::SetupModel>(world.portal, portal, id, "SetupModel"), "setup", id);
         } else if (listed.contains(id)) {
-            count(expect_dump<scene::Scene>(world.portal, *portal, id, "Scene"), "scene", id);
+            count(expect_dump<scene::Scene>(world.portal, portal, id, "Scene"), "scene", id);
         } else {
             const Outcome refused = dat("dump " + quote(world.portal.string()) + " " + file_id_text(id));
             EXPECT_EQ(refused.status, 2) << file_id_text(id);
             EXPECT_EQ(refused.stderr_text, no_kind_error(id, world.portal));
-            count(expect_dump<scene::Scene>(world.portal, *portal, id, "Scene", " --type scene"), "unlisted scene", id);
+            count(expect_dump<scene::Scene>(world.portal, portal, id, "Scene", " --type scene"), "unlisted scene", id);
         }
     }
-    for (const auto& entry : cell->entries()) {
+    for (const auto& entry : cell.entries()) {
         if (quillmere_dat::file_ids::is_landblock_terrain(entry.id)) {
-            count(expect_dump<landblock::CellLandblock>(world.cell, *cell, entry.id, "CellLandblock"), "terrain",
+            count(expect_dump<landblock::CellLandblock>(world.cell, cell, entry.id, "CellLandblock"), "terrain",
                   entry.id);
         } else {
-            count(expect_dump<landblock::LandblockInfo>(world.cell, *cell, entry.id, "LandblockInfo"), "objects",
+            count(expect_dump<landblock::LandblockInfo>(world.cell, cell, entry.id, "LandblockInfo"), "objects",
                   entry.id);
         }
     }
@@ -187,21 +167,21 @@ TEST(DumpTool, EveryRecordOfTheDemoWorldReadsBackBitForBit) {
 TEST(DumpTool, AwkwardValuesReadBackBitForBit) {
     QM_NEEDS_POSIX_SHELL();
     const auto& world = awkward_world();
-    const auto portal = quillmere_dat::DatDatabase::open(world.portal);
-    const auto cell = quillmere_dat::DatDatabase::open(world.cell);
-    ASSERT_TRUE(portal.has_value() && cell.has_value());
-    EXPECT_TRUE(expect_dump<region::Region>(world.portal, *portal, quillmere_dat::file_ids::region, "Region"));
-    EXPECT_TRUE(expect_dump<scene::Scene>(world.portal, *portal, listed_scene, "Scene"));
-    EXPECT_TRUE(expect_dump<scene::Scene>(world.portal, *portal, unlisted_scene, "Scene", " --type scene"));
+    const auto archives = test_world::open_archives(world.portal, world.cell);
+    ASSERT_TRUE(archives);
+    const auto& [portal, cell] = *archives;
+    EXPECT_TRUE(expect_dump<region::Region>(world.portal, portal, quillmere_dat::file_ids::region, "Region"));
+    EXPECT_TRUE(expect_dump<scene::Scene>(world.portal, portal, listed_scene, "Scene"));
+    EXPECT_TRUE(expect_dump<scene::Scene>(world.portal, portal, unlisted_scene, "Scene", " --type scene"));
     // Only the portal archive holds the region: there 0x0100FFFF is a model,
     // in the cell archive a landblock's terrain.
-    EXPECT_TRUE(expect_dump<gfx_obj::GfxObj>(world.portal, *portal, model_id, "GfxObj"));
-    EXPECT_TRUE(expect_dump<gfx_obj::GfxObj>(world.portal, *portal, deep_model_id, "GfxObj"));
-    EXPECT_TRUE(expect_dump<landblock::CellLandblock>(world.cell, *cell, terrain_id, "CellLandblock"));
-    EXPECT_TRUE(expect_dump<landblock::LandblockInfo>(world.cell, *cell, objects_id, "LandblockInfo"));
-    EXPECT_TRUE(expect_dump<setup_model::SetupModel>(world.portal, *portal, setup_id, "SetupModel"));
+    EXPECT_TRUE(expect_dump<gfx_obj::GfxObj>(world.portal, portal, model_id, "GfxObj"));
+    EXPECT_TRUE(expect_dump<gfx_obj::GfxObj>(world.portal, portal, deep_model_id, "GfxObj"));
+    EXPECT_TRUE(expect_dump<landblock::CellLandblock>(world.cell, cell, terrain_id, "CellLandblock"));
+    EXPECT_TRUE(expect_dump<landblock::LandblockInfo>(world.cell, cell, objects_id, "LandblockInfo"));
+    EXPECT_TRUE(expect_dump<setup_model::SetupModel>(world.portal, portal, setup_id, "SetupModel"));
     // --type wins over the kind the id gives.
-    EXPECT_FALSE(expect_dump<landblock::CellLandblock>(world.portal, *portal, kindless, "CellLandblock",
+    EXPECT_FALSE(expect_dump<landblock::CellLandblock>(world.portal, portal, kindless, "CellLandblock",
                                                        " --type terrain"));
 
     const std::string region = dat("dump " + quote(world.portal.string()) + " 0x13000000").stdout_text;
@@ -270,7 +250,7 @@ TEST(DumpJson, FloatsReadBackToTheirBitsAsFloatsAndAsDoubles) {
         std::from_chars(text.data(), text.data() + text.size() - 1, as_double);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(as_float), bits) << text;
         EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(as_double)), bits) << text;
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(json::parse(text).get<double>())), bits) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(nlohmann::json::parse(text).get<double>())), bits) << text;
     }
     struct Case {
         std::uint32_t bits;

@@ -75,12 +75,11 @@ void expect_pinned(const std::map<std::string, Printed>& by_kind, const std::vec
 // region or not, one of them cut short), cell files are terrain and objects.
 TEST(DumpOutput, EveryRecordOfTheDemoWorldPrintsAsPinned) {
     const auto& world = test_world::demo();
-    const auto portal = quillmere_dat::DatDatabase::open(world.portal);
-    const auto cell = quillmere_dat::DatDatabase::open(world.cell);
-    ASSERT_TRUE(portal.has_value() && cell.has_value());
+    const auto archives = test_world::open_archives(world.portal, world.cell);
+    ASSERT_TRUE(archives);
 
     std::map<std::string, Printed> by_kind;
-    for (const auto& entry : portal->entries()) {
+    for (const auto& entry : archives->portal.entries()) {
         const std::uint32_t id = entry.id;
         if (id == file_ids::region) {
             add(by_kind, "region", world.portal, id, RecordKind::region);
@@ -92,7 +91,7 @@ TEST(DumpOutput, EveryRecordOfTheDemoWorldPrintsAsPinned) {
             add(by_kind, "scene", world.portal, id, RecordKind::scene);
         }
     }
-    for (const auto& entry : cell->entries()) {
+    for (const auto& entry : archives->cell.entries()) {
         if (file_ids::is_landblock_terrain(entry.id)) {
             add(by_kind, "terrain", world.cell, entry.id, RecordKind::terrain);
         } else {

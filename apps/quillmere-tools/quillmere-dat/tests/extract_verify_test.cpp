@@ -21,10 +21,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using dat_tool_test::archive;
-using dat_tool_test::dat;
-using test_world::Outcome;
-using test_world::quote;
+using namespace dat_tool_test;
 
 namespace {
 

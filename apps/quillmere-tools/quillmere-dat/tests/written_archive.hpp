@@ -16,7 +16,11 @@
 
 namespace dat_tool_test {
 
-inline test_world::Outcome dat(const std::string& arguments) {
+// A run's outcome, and a path or argument quoted for its command line.
+using test_world::Outcome;
+using test_world::quote;
+
+inline Outcome dat(const std::string& arguments) {
     return test_world::run_command(test_world::quote(QUILLMERE_DAT_EXE) + " " + arguments);
 }
 

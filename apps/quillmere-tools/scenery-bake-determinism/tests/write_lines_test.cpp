@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -16,9 +14,7 @@ using scenery_bake_determinism::LineList;
 using scenery_bake_determinism::write_lines;
 
 TEST(WriteLines, EveryLineEndsInALineFeedAndExistingFilesAreTruncated) {
-    const fs::path dir = fs::temp_directory_path() / ("write-lines-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = quillmere_test_support::fresh_folder("write-lines");
     const LineList lines = {"{\"a\":1}", "{\"b\":2}"};
     ASSERT_TRUE(write_lines(dir, 0xA9B4, lines).has_value());
     EXPECT_EQ(slurp(dir / "0xA9B4.scenery.jsonl"), "{\"a\":1}\n{\"b\":2}\n");

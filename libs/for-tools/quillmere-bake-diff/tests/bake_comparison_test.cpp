@@ -5,9 +5,9 @@
 #include <quillmere/scenery_format/placement_line.hpp>
 #include <quillmere/tool_support/output_files.hpp>
 
-#include <gtest/gtest.h>
+#include <quillmere/test_support/files.hpp>
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
@@ -15,15 +15,9 @@
 namespace fs = std::filesystem;
 using namespace quillmere_bake_diff;
 using namespace quillmere_scenery_format;
+using quillmere_test_support::fresh_folder;
 
 namespace {
-
-fs::path fresh_folder(const std::string& name) {
-    const fs::path folder = fs::temp_directory_path() / ("bake-diff-compare-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
 
 std::string lines(std::uint32_t count, float x = 10.0F) {
     std::string content;
@@ -64,7 +58,7 @@ public:
 }  // namespace
 
 TEST(BakeComparison, FoldersManifestsAndBothMixedFindTheSameLandblocks) {
-    const fs::path root = fresh_folder("sides");
+    const fs::path root = fresh_folder("bake-diff-compare-sides");
     const std::map<std::uint16_t, std::string> a_files = {
         {0x0101, lines(3)}, {0x0102, lines(2)}, {0x0103, ""}, {0x0104, lines(4)}, {0x0105, lines(1)}};
     std::map<std::uint16_t, std::string> b_files = a_files;
@@ -127,7 +121,7 @@ TEST(BakeComparison, FoldersManifestsAndBothMixedFindTheSameLandblocks) {
 }
 
 TEST(BakeComparison, ManifestsThatAgreeOnEveryLandblockButNotOnTheDigestDiffer) {
-    const fs::path root = fresh_folder("digest");
+    const fs::path root = fresh_folder("bake-diff-compare-digest");
     ManifestBuilder builder;
     builder.add(0xA9B4, "x\n");
     Manifest manifest = builder.finish();
@@ -144,7 +138,7 @@ TEST(BakeComparison, ManifestsThatAgreeOnEveryLandblockButNotOnTheDigestDiffer) 
 }
 
 TEST(BakeComparison, UnreadableSidesAreErrorsNamingThem) {
-    const fs::path root = fresh_folder("errors");
+    const fs::path root = fresh_folder("bake-diff-compare-errors");
     write_folder(root / "a", {{0xA9B4, lines(2)}});
     write_folder(root / "b", {{0xA9B4, lines(1) + "{\"obj_id\":\"0x1\"}\n"}});
     std::ofstream(root / "not-a-manifest.txt") << "hello\n";

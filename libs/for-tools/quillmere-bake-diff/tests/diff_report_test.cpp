@@ -2,6 +2,8 @@
 
 #include <quillmere/scenery_format/placement_line.hpp>
 
+#include "placement_fixture.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,21 +13,9 @@
 using namespace quillmere_bake_diff;
 using quillmere_scenery_format::hex;
 using quillmere_scenery_format::sha256;
+using bake_diff_test::placement;
 
 namespace {
-
-quillmere_scenery_bake::SceneryPlacement placement(std::uint32_t object, float x) {
-    quillmere_scenery_bake::SceneryPlacement p{};
-    p.obj_id = 0x02000107;
-    p.x = x;
-    p.y = 96.467247F;
-    p.z = 363.612793F;
-    p.qw = 1.0F;
-    p.scale = 1.0F;
-    p.source_cell_y = 5;
-    p.source_obj_idx = object;
-    return p;
-}
 
 // A9B4 of A and B: the second placement one float further east in B, the
 // third only in A, a fourth only in B, and B's NaN height on the first.
@@ -60,12 +50,12 @@ std::vector<nlohmann::json> json_lines(const std::string& text) {
 TEST(DiffReport, TextNamesEachDifferingPlacementAndFieldWithItsDistance) {
     EXPECT_EQ(landblock_text(differing()),
               "landblock A9B4 differs: 3 lines in A, 3 in B\n"
-              "  changed: model 0x02000107, vertex (0, 5), object 1 (A line 1, B line 1)\n"
+              "  changed: model 0x02000107, vertex (3, 5), object 1 (A line 1, B line 1)\n"
               "    z: A 363.612793, B NaN (no distance: NaN)\n"
-              "  changed: model 0x02000107, vertex (0, 5), object 2 (A line 2, B line 2)\n"
+              "  changed: model 0x02000107, vertex (3, 5), object 2 (A line 2, B line 2)\n"
               "    x: A 20.250000, B 20.250002 (1 ulp)\n"
-              "  only in A: model 0x02000107, vertex (0, 5), object 3 at x 30.000000, y 96.467247 (A line 3)\n"
-              "  only in B: model 0x02000107, vertex (0, 5), object 4 at x 40.000000, y 96.467247 (B line 3)\n");
+              "  only in A: model 0x02000107, vertex (3, 5), object 3 at x 30.000000, y 96.467247 (A line 3)\n"
+              "  only in B: model 0x02000107, vertex (3, 5), object 4 at x 40.000000, y 96.467247 (B line 3)\n");
 
     LandblockComparison one_side;
     one_side.landblock = 0x00FF;
@@ -121,7 +111,7 @@ TEST(DiffReport, JsonLinesCarryTheSameAsTheText) {
     EXPECT_EQ(nudged["a_line"], 2);
     EXPECT_EQ(nudged["b_line"], 2);
     EXPECT_EQ(nudged["obj_id"], "0x02000107");
-    EXPECT_EQ(nudged["source_cell_x"], 0);
+    EXPECT_EQ(nudged["source_cell_x"], 3);
     EXPECT_EQ(nudged["source_cell_y"], 5);
     EXPECT_EQ(nudged["source_obj_idx"], 2);
     EXPECT_EQ(nudged["fields"], nlohmann::json::parse(R"([{"field":"x","a":"20.250000","b":"20.250002","ulps":1}])"));

@@ -2,29 +2,17 @@
 
 #include <quillmere/scenery_format/placement_line.hpp>
 
+#include "placement_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
 
 using namespace quillmere_bake_diff;
+using bake_diff_test::placement;
 
 namespace {
-
-quillmere_scenery_bake::SceneryPlacement placement(std::uint32_t object, float x, std::uint32_t model = 0x02000107) {
-    quillmere_scenery_bake::SceneryPlacement p{};
-    p.obj_id = model;
-    p.x = x;
-    p.y = 96.467247F;
-    p.z = 363.612793F;
-    p.qw = 0.831427F;
-    p.qz = 0.555634F;
-    p.scale = 1.045869F;
-    p.source_cell_x = 3;
-    p.source_cell_y = 5;
-    p.source_obj_idx = object;
-    return p;
-}
 
 std::string line(const quillmere_scenery_bake::SceneryPlacement& p) { return quillmere_scenery_format::placement_line(p); }
 

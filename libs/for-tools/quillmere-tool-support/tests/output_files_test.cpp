@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,22 +12,11 @@
 
 namespace fs = std::filesystem;
 using quillmere_test_support::slurp;
+using quillmere_test_support::fresh_folder;
 namespace tool = quillmere_tool_support;
 
-namespace {
-
-fs::path fresh_directory(const char* name) {
-    const fs::path dir =
-        fs::temp_directory_path() / (std::string("output-files-") + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-}  // namespace
-
 TEST(OutputFiles, ALandblockFileIsWrittenAsGivenAndAnExistingFileIsTruncated) {
-    const fs::path dir = fresh_directory("content");
+    const fs::path dir = fresh_folder("output-files-content");
     ASSERT_TRUE(tool::write_landblock_file(dir, 0xA9B4, "{\"a\":1}\n{\"b\":2}\n").has_value());
     EXPECT_EQ(slurp(dir / "0xA9B4.scenery.jsonl"), "{\"a\":1}\n{\"b\":2}\n");
     ASSERT_TRUE(tool::write_landblock_file(dir, 0xA9B4, "").has_value());
@@ -40,7 +27,7 @@ TEST(OutputFiles, ALandblockFileIsWrittenAsGivenAndAnExistingFileIsTruncated) {
 }
 
 TEST(OutputFiles, FailuresNameThePathAndCarryTheSystemError) {
-    const fs::path dir = fresh_directory("failure");
+    const fs::path dir = fresh_folder("output-files-failure");
     const fs::path missing = dir / "no-such-directory";
     const auto written = tool::write_landblock_file(missing, 0x0001, "x\n");
     ASSERT_FALSE(written.has_value());
@@ -62,7 +49,7 @@ TEST(OutputFiles, FailuresNameThePathAndCarryTheSystemError) {
 }
 
 TEST(OutputFiles, MissingFoldersAreCreatedAndAFailedReplacementLeavesWhatWasThere) {
-    const fs::path dir = fresh_directory("folders");
+    const fs::path dir = fresh_folder("output-files-folders");
     ASSERT_TRUE(tool::replace_file_creating_folders(dir / "a" / "b" / "map.svg", "<svg/>").has_value());
     EXPECT_EQ(slurp(dir / "a" / "b" / "map.svg"), "<svg/>");
     ASSERT_TRUE(tool::replace_file_creating_folders("relative-output-files-test.txt", "x").has_value());
@@ -80,7 +67,7 @@ TEST(OutputFiles, MissingFoldersAreCreatedAndAFailedReplacementLeavesWhatWasTher
 }
 
 TEST(OutputFiles, AnOutputFolderIsMadeAndListedWithTheEarlierFilesApart) {
-    const fs::path dir = fresh_directory("listing") / "made" / "here";
+    const fs::path dir = fresh_folder("output-files-listing") / "made" / "here";
     const auto is_output = [](std::string_view name) { return name.ends_with(".out"); };
     auto empty = tool::list_output_folder(dir, is_output);
     ASSERT_TRUE(empty.has_value()) << empty.error().report();

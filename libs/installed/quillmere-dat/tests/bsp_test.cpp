@@ -3,6 +3,8 @@
 #include <quillmere/dat/utils/byte_writer.hpp>
 #include <quillmere/dat/utils/math_records.hpp>
 
+#include "record_test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +17,8 @@ using quillmere_common::math::Plane;
 using quillmere_common::math::Sphere;
 using quillmere_dat::utils::ByteReader;
 using quillmere_dat::utils::ByteWriter;
-using Bytes = std::vector<std::uint8_t>;
+using record_test::Bytes;
+using record_test::frame_messages;
 
 namespace {
 
@@ -48,6 +51,13 @@ void split_head(ByteWriter& w, std::uint32_t tag) {
     quillmere_dat::utils::pack(w, plane);
 }
 
+// A split's or a portal's head, then leaves 1 and 2 as its two children.
+void head_over_two_leaves(ByteWriter& w, std::uint32_t tag, BspTreeKind kind) {
+    split_head(w, tag);
+    leaf_bytes(w, kind, 1);
+    leaf_bytes(w, kind, 2);
+}
+
 void internal_trailer(ByteWriter& w, BspTreeKind kind, const std::vector<std::uint16_t>& ids) {
     if (kind == BspTreeKind::structural) return;
     quillmere_dat::utils::pack(w, sphere);
@@ -58,13 +68,18 @@ void internal_trailer(ByteWriter& w, BspTreeKind kind, const std::vector<std::ui
 
 BspNode leaf(std::uint32_t index) { return BspLeaf{index, 0, std::nullopt, {}}; }
 
-const BspLeaf& as_leaf(const std::unique_ptr<BspNode>& node) { return std::get<BspLeaf>(node->value); }
+std::unique_ptr<BspNode> child(BspNode node) { return std::make_unique<BspNode>(std::move(node)); }
 
-std::string frame_messages(const quillmere_dat::error::ReadError& error) {
-    std::string out;
-    for (const auto& frame : error.frames()) out += frame.message() + "|";
-    return out;
+// An internal node tagged `tag` with the children given, all else empty.
+BspNode split(std::uint32_t tag, std::unique_ptr<BspNode> pos = nullptr, std::unique_ptr<BspNode> neg = nullptr) {
+    InternalNode node;
+    node.node_type = InternalNode::node_type_of(tag);
+    node.pos_child = std::move(pos);
+    node.neg_child = std::move(neg);
+    return BspNode(std::move(node));
 }
+
+const BspLeaf& as_leaf(const std::unique_ptr<BspNode>& node) { return std::get<BspLeaf>(node->value); }
 
 }  // namespace
 
@@ -103,9 +118,7 @@ TEST(BspInternal, BpinOverTwoLeavesByKind) {
     };
     for (const auto& c : cases) {
         ByteWriter w;
-        split_head(w, BPIN);
-        leaf_bytes(w, c.kind, 1);
-        leaf_bytes(w, c.kind, 2);
+        head_over_two_leaves(w, BPIN, c.kind);
         internal_trailer(w, c.kind, {10, 11});
         ASSERT_EQ(w.position(), c.size);
         w.write_u32(0xFFFFFFFF);
@@ -162,10 +175,7 @@ TEST(BspInternal, TagDecidesWhichChildrenAreRead) {
 TEST(BspPortal, TrailingFieldsOnlyInDrawingTrees) {
     // Physics: tag, plane and the two subtrees, nothing after them.
     ByteWriter physics;
-    physics.write_u32(bsp_portal_tag);
-    quillmere_dat::utils::pack(physics, plane);
-    leaf_bytes(physics, BspTreeKind::physics, 1);
-    leaf_bytes(physics, BspTreeKind::physics, 2);
+    head_over_two_leaves(physics, bsp_portal_tag, BspTreeKind::physics);
     const std::uint64_t physics_size = physics.position();
     physics.write_u32(0);
     ByteReader physics_reader(physics.bytes());
@@ -178,10 +188,7 @@ TEST(BspPortal, TrailingFieldsOnlyInDrawingTrees) {
     // Drawing, np = 1 and nq = 2: after the sphere, both counts, then both
     // lists: 4 + 4 + 2 + 2 * 4 = 18 bytes.
     ByteWriter drawing;
-    drawing.write_u32(bsp_portal_tag);
-    quillmere_dat::utils::pack(drawing, plane);
-    leaf_bytes(drawing, BspTreeKind::drawing, 1);
-    leaf_bytes(drawing, BspTreeKind::drawing, 2);
+    head_over_two_leaves(drawing, bsp_portal_tag, BspTreeKind::drawing);
     quillmere_dat::utils::pack(drawing, sphere);
     const std::uint64_t after_sphere = drawing.position();
     for (const std::uint32_t word : {1U, 2U}) drawing.write_u32(word);
@@ -206,9 +213,7 @@ TEST(BspPortal, TrailingFieldsOnlyInDrawingTrees) {
 TEST(BspRead, FailuresFailTheWholeTree) {
     // The positive subtree is complete; data ends inside the negative one.
     ByteWriter cut;
-    split_head(cut, BPIN);
-    leaf_bytes(cut, BspTreeKind::physics, 1);
-    leaf_bytes(cut, BspTreeKind::physics, 2);
+    head_over_two_leaves(cut, BPIN, BspTreeKind::physics);
     Bytes bytes = cut.bytes();
     bytes.resize(bytes.size() - 3);
     ByteReader reader(bytes);
@@ -222,10 +227,7 @@ TEST(BspRead, FailuresFailTheWholeTree) {
         std::string frames;
     };
     ByteWriter w;
-    w.write_u32(bsp_portal_tag);
-    quillmere_dat::utils::pack(w, plane);
-    leaf_bytes(w, BspTreeKind::drawing, 1);
-    leaf_bytes(w, BspTreeKind::drawing, 2);
+    head_over_two_leaves(w, bsp_portal_tag, BspTreeKind::drawing);
     quillmere_dat::utils::pack(w, sphere);
     w.write_u32(0);
     w.write_u32(2);
@@ -262,10 +264,7 @@ TEST(BspRead, HugeDeclaredCountsEndInEndOfData) {
     EXPECT_TRUE(BspNode::read(leaf_reader, BspTreeKind::physics).error().is_end_of_data());
 
     ByteWriter portal_counts;
-    portal_counts.write_u32(bsp_portal_tag);
-    quillmere_dat::utils::pack(portal_counts, plane);
-    leaf_bytes(portal_counts, BspTreeKind::drawing, 1);
-    leaf_bytes(portal_counts, BspTreeKind::drawing, 2);
+    head_over_two_leaves(portal_counts, bsp_portal_tag, BspTreeKind::drawing);
     quillmere_dat::utils::pack(portal_counts, sphere);
     portal_counts.write_u32(0);
     portal_counts.write_u32(0xFFFFFFFF);
@@ -292,7 +291,7 @@ BspNode positive_chain_node(std::size_t levels, std::uint32_t leaf_index) {
         InternalNode internal;
         internal.node_type = InternalNode::node_type_of(BPIn);
         internal.plane = plane;
-        internal.pos_child = std::make_unique<BspNode>(std::move(node));
+        internal.pos_child = child(std::move(node));
         internal.sphere = sphere;
         node = BspNode(std::move(internal));
     }
@@ -384,7 +383,7 @@ TEST(BspNode, MixedTreesRoundTripInEveryKind) {
         InternalNode negative_only;
         negative_only.node_type = InternalNode::node_type_of(BpIN);
         negative_only.plane = {{0.0F, -1.0F, 0.0F}, 1.0F};
-        negative_only.neg_child = std::make_unique<BspNode>(make_leaf(4));
+        negative_only.neg_child = child(make_leaf(4));
         finish(negative_only);
 
         InternalNode childless;
@@ -394,8 +393,8 @@ TEST(BspNode, MixedTreesRoundTripInEveryKind) {
 
         BspPortal portal;
         portal.plane = {{1.0F, 0.0F, 0.0F}, -0.0F};
-        portal.pos_child = std::make_unique<BspNode>(std::move(negative_only));
-        portal.neg_child = std::make_unique<BspNode>(std::move(childless));
+        portal.pos_child = child(std::move(negative_only));
+        portal.neg_child = child(std::move(childless));
         if (drawing) {
             portal.sphere = sphere;
             portal.poly_ids = {1, 2, 3};
@@ -405,8 +404,8 @@ TEST(BspNode, MixedTreesRoundTripInEveryKind) {
         InternalNode root;
         root.node_type = InternalNode::node_type_of(BPnN);
         root.plane = plane;
-        root.pos_child = std::make_unique<BspNode>(make_leaf(2));
-        root.neg_child = std::make_unique<BspNode>(std::move(portal));
+        root.pos_child = child(make_leaf(2));
+        root.neg_child = child(std::move(portal));
         finish(root);
         return BspNode(std::move(root));
     };
@@ -435,53 +434,22 @@ TEST(BspNodeDeathTest, TreesTheReaderWouldNotGiveBackAreRefused) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"BPIN without its negative child", BspTreeKind::drawing,
-         [] {
-             InternalNode node;
-             node.node_type = InternalNode::node_type_of(BPIN);
-             node.pos_child = std::make_unique<BspNode>(leaf(1));
-             return BspNode(std::move(node));
-         },
+        {"BPIN without its negative child", BspTreeKind::drawing, [] { return split(BPIN, child(leaf(1))); },
          "internal node whose children are not the ones its tag announces"},
-        {"Bpnn holding a positive child", BspTreeKind::structural,
-         [] {
-             InternalNode node;
-             node.node_type = InternalNode::node_type_of(Bpnn);
-             node.pos_child = std::make_unique<BspNode>(leaf(1));
-             return BspNode(std::move(node));
-         },
+        {"Bpnn holding a positive child", BspTreeKind::structural, [] { return split(Bpnn, child(leaf(1))); },
          "internal node whose children are not the ones its tag announces"},
         {"a wrong child deep in the tree", BspTreeKind::drawing,
-         [] {
-             InternalNode inner;
-             inner.node_type = InternalNode::node_type_of(BpIN);  // negative only
-             inner.pos_child = std::make_unique<BspNode>(leaf(3));
-             InternalNode root;
-             root.node_type = InternalNode::node_type_of(BPIn);
-             root.pos_child = std::make_unique<BspNode>(std::move(inner));
-             return BspNode(std::move(root));
-         },
+         [] { return split(BPIn, child(split(BpIN /* negative only */, child(leaf(3))))); },
          "internal node whose children are not the ones its tag announces"},
-        {"internal node tagged LEAF", BspTreeKind::drawing,
-         [] {
-             InternalNode node;
-             node.node_type = InternalNode::node_type_of(bsp_leaf_tag);
-             return BspNode(std::move(node));
-         },
+        {"internal node tagged LEAF", BspTreeKind::drawing, [] { return split(bsp_leaf_tag); },
          "internal node tagged as a leaf or a portal"},
         {"internal node tagged PORT", BspTreeKind::drawing,
-         [] {
-             InternalNode node;
-             node.node_type = InternalNode::node_type_of(bsp_portal_tag);
-             node.pos_child = std::make_unique<BspNode>(leaf(1));
-             node.neg_child = std::make_unique<BspNode>(leaf(2));
-             return BspNode(std::move(node));
-         },
+         [] { return split(bsp_portal_tag, child(leaf(1)), child(leaf(2))); },
          "internal node tagged as a leaf or a portal"},
         {"portal without a negative child", BspTreeKind::drawing,
          [] {
              BspPortal portal;
-             portal.pos_child = std::make_unique<BspNode>(leaf(1));
+             portal.pos_child = child(leaf(1));
              return BspNode(std::move(portal));
          },
          "portal without both children"},
@@ -498,8 +466,8 @@ TEST(BspNodeDeathTest, TreesTheReaderWouldNotGiveBackAreRefused) {
         {"portal list in a structural tree", BspTreeKind::structural,
          [] {
              BspPortal portal;
-             portal.pos_child = std::make_unique<BspNode>(leaf(1));
-             portal.neg_child = std::make_unique<BspNode>(leaf(2));
+             portal.pos_child = child(leaf(1));
+             portal.neg_child = child(leaf(2));
              portal.portals = {{0, 1}};
              return BspNode(std::move(portal));
          },

@@ -6,11 +6,11 @@
 #include <quillmere/dat/utils/byte_writer.hpp>
 #include <quillmere/dat/utils/math_records.hpp>
 
+#include "record_test_support.hpp"
+
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +27,7 @@ using quillmere_dat::physics::InternalNode;
 using quillmere_dat::physics::PortalPoly;
 using quillmere_dat::utils::ByteReader;
 using quillmere_dat::utils::ByteWriter;
-using Bytes = std::vector<std::uint8_t>;
+using namespace record_test;
 
 namespace {
 
@@ -56,28 +56,7 @@ void empty_polygon_bytes(ByteWriter& w) {
     for (int i = 0; i < 10; ++i) w.write_u8(0);
 }
 
-std::string frame_messages(const quillmere_dat::error::ReadError& error) {
-    std::string out;
-    for (const auto& frame : error.frames()) out += frame.message() + "|";
-    return out;
-}
-
 // ---- A whole graphics object laid out without the writer -------------------
-
-void append_u8(Bytes& bytes, std::uint8_t value) { bytes.push_back(value); }
-
-void append_u16(Bytes& bytes, std::uint16_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void append_u32(Bytes& bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void append_f32s(Bytes& bytes, std::initializer_list<float> values) {
-    for (const float value : values) append_u32(bytes, std::bit_cast<std::uint32_t>(value));
-}
 
 // Tags as stored: read as a little-endian u32, "LEAF" is 0x4C454146.
 constexpr std::uint32_t leaf_tag = 0x4C454146;
@@ -307,30 +286,32 @@ TEST(PolygonDeathTest, ListsThatCannotBeReadBackAreRefused) {
 }
 
 TEST(CVertexArray, OnlyVertexTypeOneCarriesVertices) {
-    // A vertex with no texture pairs is 26 bytes after its id.
-    ByteWriter w;
-    w.write_u32(1);
-    w.write_u32(1);
-    w.write_u16(7);
-    vertex_bytes(w, 1.0F);
-    ByteReader reader(w.bytes());
-    const CVertexArray array = CVertexArray::unpack(reader).value();
-    EXPECT_EQ(reader.position(), 8U + 2 + 26);
-    ASSERT_EQ(array.vertices.size(), 1U);
-    EXPECT_TRUE(array.vertices.at(7).uvs.empty());
-    EXPECT_EQ(array.vertices.at(7).origin, (Vector3{1.0F, 2.0F, 3.0F}));
-
-    // Type 2 with a count of 5: nothing after the count word is consumed.
-    ByteWriter other;
-    other.write_u32(2);
-    other.write_u32(5);
-    other.write_u16(7);
-    vertex_bytes(other, 1.0F);
-    ByteReader other_reader(other.bytes());
-    const CVertexArray skipped = CVertexArray::unpack(other_reader).value();
-    EXPECT_EQ(other_reader.position(), 8U);
-    EXPECT_EQ(skipped.vertex_type, 2U);
-    EXPECT_TRUE(skipped.vertices.empty());
+    // Both arrays are followed by a vertex with id 7 and no texture pairs, 26
+    // bytes after its id. Type 1 reads it; type 2, even with a count of 5,
+    // consumes nothing after the count word.
+    struct Case {
+        std::uint32_t vertex_type;
+        std::uint32_t count;
+        std::uint64_t size;
+        std::size_t vertices;
+    };
+    for (const Case c : {Case{1, 1, 8 + 2 + 26, 1}, Case{2, 5, 8, 0}}) {
+        SCOPED_TRACE(c.vertex_type);
+        ByteWriter w;
+        w.write_u32(c.vertex_type);
+        w.write_u32(c.count);
+        w.write_u16(7);
+        vertex_bytes(w, 1.0F);
+        ByteReader reader(w.bytes());
+        const CVertexArray array = CVertexArray::unpack(reader).value();
+        EXPECT_EQ(reader.position(), c.size);
+        EXPECT_EQ(array.vertex_type, c.vertex_type);
+        ASSERT_EQ(array.vertices.size(), c.vertices);
+        if (c.vertices > 0) {
+            EXPECT_TRUE(array.vertices.at(7).uvs.empty());
+            EXPECT_EQ(array.vertices.at(7).origin, (Vector3{1.0F, 2.0F, 3.0F}));
+        }
+    }
 }
 
 TEST(CVertexArray, RepeatedIdKeepsTheLaterVertex) {
@@ -640,28 +621,9 @@ TEST(GfxObj, RichObjectRoundTrips) {
     portal.portals = {PortalPoly{0, 4}, PortalPoly{1, 7}, PortalPoly{2, 7}};
     object.drawing_bsp = BspNode(std::move(portal));
     object.degrade_id = 0x11000ABC;
-
-    ByteWriter w;
-    object.pack(w);
-    ByteReader reader(w.bytes());
-    const GfxObj decoded = GfxObj::unpack(reader).value();
-    EXPECT_EQ(reader.remaining(), 0U);
-    EXPECT_EQ(decoded, object);
-
-    ByteWriter again;
-    decoded.pack(again);
-    EXPECT_EQ(again.bytes(), w.bytes());
+    expect_round_trip(object);
 }
 
 TEST(GfxObj, HandLaidObjectDecodesFieldByFieldAndPacksBackTheSameBytes) {
-    const Bytes bytes = hand_laid_object();
-    ByteReader reader(bytes);
-    const auto object = GfxObj::unpack(reader);
-    ASSERT_TRUE(object.has_value()) << object.error().display();
-    EXPECT_EQ(reader.position(), bytes.size());
-    EXPECT_EQ(*object, hand_laid_object_fields());
-
-    ByteWriter w;
-    object->pack(w);
-    EXPECT_EQ(w.bytes(), bytes);
+    expect_hand_laid(hand_laid_object(), hand_laid_object_fields());
 }

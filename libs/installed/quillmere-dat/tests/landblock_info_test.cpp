@@ -2,6 +2,8 @@
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 
+#include "record_test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -222,23 +224,15 @@ TEST(LandblockInfo, RichRecordRoundTrips) {
     info.pack(w);
     // 16 + 2 stabs of 32 + hall (40 + 12 + 8 + 16) + shed 40 + table 4 + 16.
     EXPECT_EQ(w.position(), 16U + 64U + 76U + 40U + 20U);
-    ByteReader reader(w.bytes());
-    const auto decoded = LandblockInfo::unpack(reader);
-    ASSERT_TRUE(decoded.has_value()) << decoded.error().display();
-    EXPECT_EQ(*decoded, info);
-    EXPECT_EQ(reader.position(), w.bytes().size());
+    record_test::expect_round_trip(info);
 }
 
 TEST(LandblockInfoDeathTest, PackingMaskAndTableThatDisagreeIsACallerError) {
-    LandblockInfo announced_but_absent;
-    announced_but_absent.pack_mask = pack_mask_restrictions;
-    ByteWriter w1;
-    EXPECT_DEBUG_DEATH(announced_but_absent.pack(w1), "disagrees with the restriction table");
-
-    LandblockInfo present_but_unannounced;
-    present_but_unannounced.restriction_tables = RestrictionTable{};
-    ByteWriter w2;
-    EXPECT_DEBUG_DEATH(present_but_unannounced.pack(w2), "disagrees with the restriction table");
+    // The table announced but absent, and present but unannounced.
+    using record_test::with_member;
+    record_test::expect_pack_asserts({with_member(&LandblockInfo::pack_mask, pack_mask_restrictions),
+                                      with_member(&LandblockInfo::restriction_tables, RestrictionTable{})},
+                                     "disagrees with the restriction table");
 }
 
 TEST(LandblockInfoDeathTest, ListsLongerThanTheirCountFieldsAreRefused) {

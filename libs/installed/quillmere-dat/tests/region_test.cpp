@@ -2,10 +2,11 @@
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 
+#include "record_test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,10 +19,9 @@ using quillmere_dat::file_type::game_time::Season;
 using quillmere_dat::file_type::game_time::TimeOfDay;
 using quillmere_dat::utils::ByteReader;
 using quillmere_dat::utils::ByteWriter;
+using namespace record_test;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // Region bytes in these tests are laid out by hand with explicit padding, so
 // the decoder is checked against the layout rather than against `pack`.
@@ -148,18 +148,6 @@ Region rich_region() {
 
 // ---- A whole region laid out without the writer ----------------------------
 
-void append_u32(Bytes& bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void append_f32(Bytes& bytes, float value) { append_u32(bytes, std::bit_cast<std::uint32_t>(value)); }
-
-void append_f64(Bytes& bytes, double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    append_u32(bytes, static_cast<std::uint32_t>(bits));
-    append_u32(bytes, static_cast<std::uint32_t>(bits >> 32));
-}
-
 // `count` words first, first + 1, ...
 void append_run(Bytes& bytes, std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i) append_u32(bytes, first + i);
@@ -192,7 +180,7 @@ Bytes hand_laid_region() {
     append_u32(b, 0xB);
     append_text(b, "Isle");  // 12 + 2 + 4: two bytes of padding
     append_run(b, 0x100, 8);
-    for (int code = 0; code < 256; ++code) append_f32(b, height_of(code));
+    for (int code = 0; code < 256; ++code) append_f32s(b, {height_of(code)});
     // Calendar: time, three words, name, times of day, texts, seasons.
     append_f64(b, 86400.5);
     append_run(b, 21, 3);
@@ -573,28 +561,10 @@ TEST(Region, HugeCountsWithLittleDataFailPromptly) {
     }
 }
 
-TEST(Region, RichRegionRoundTrips) {
-    const Region region = rich_region();
-    ByteWriter w;
-    region.pack(w);
-    ByteReader reader(w.bytes());
-    const auto decoded = Region::unpack(reader);
-    ASSERT_TRUE(decoded.has_value()) << decoded.error().display();
-    EXPECT_EQ(*decoded, region);
-    EXPECT_EQ(reader.position(), w.bytes().size());
-}
+TEST(Region, RichRegionRoundTrips) { expect_round_trip(rich_region()); }
 
 TEST(Region, HandLaidRegionDecodesFieldByFieldAndPacksBackTheSameBytes) {
-    const Bytes bytes = hand_laid_region();
-    ByteReader reader(bytes);
-    const auto region = Region::unpack(reader);
-    ASSERT_TRUE(region.has_value()) << region.error().display();
-    EXPECT_EQ(reader.position(), bytes.size());
-    EXPECT_EQ(*region, hand_laid_region_fields());
-
-    ByteWriter w;
-    region->pack(w);
-    EXPECT_EQ(w.bytes(), bytes);
+    expect_hand_laid(hand_laid_region(), hand_laid_region_fields());
 }
 
 TEST(Region, PartsPackedAtAnOffsetAlignLikeTheFile) {
@@ -633,15 +603,9 @@ TEST(Region, PackedBytesMatchTheHandLaidLayout) {
 }
 
 TEST(RegionDeathTest, PackingDisagreeingFlagsAndPartsIsACallerError) {
-    Region announced_but_absent;
-    announced_but_absent.part_flags = part_scene;
-    ByteWriter w1;
-    EXPECT_DEBUG_DEATH(announced_but_absent.pack(w1), "part_flags disagrees");
-
-    Region present_but_unannounced;
-    present_but_unannounced.region_misc = RegionMisc{};
-    ByteWriter w2;
-    EXPECT_DEBUG_DEATH(present_but_unannounced.pack(w2), "part_flags disagrees");
+    // A part announced but absent, and one present but unannounced.
+    expect_pack_asserts({with_member(&Region::part_flags, part_scene), with_member(&Region::region_misc, RegionMisc{})},
+                        "part_flags disagrees");
 }
 
 TEST(Region, FlagsDecideWhatIsPacked) {

@@ -3,11 +3,12 @@
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/dat/utils/byte_writer.hpp>
 
+#include "record_test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -15,17 +16,10 @@ using quillmere_dat::file_type::object_desc::ObjectDesc;
 using quillmere_dat::file_type::scene::Scene;
 using quillmere_dat::utils::ByteReader;
 using quillmere_dat::utils::ByteWriter;
-using Bytes = std::vector<std::uint8_t>;
+using record_test::append_words;
+using record_test::Bytes;
 
 namespace {
-
-void append_u32(Bytes& bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void append_words(Bytes& bytes, std::initializer_list<std::uint32_t> words) {
-    for (const auto word : words) append_u32(bytes, word);
-}
 
 // One descriptor as 19 little-endian words, each field a different value so
 // that a field read out of place shows. The float fields are given by their
@@ -43,22 +37,14 @@ void append_descriptor(Bytes& bytes, std::uint32_t obj_id) {
 }
 
 ObjectDesc expected_descriptor(std::uint32_t obj_id) {
-    ObjectDesc desc;
-    desc.obj_id = obj_id;
-    desc.frame.origin = {1.0F, 2.0F, 3.0F};
-    desc.frame.orientation = {1.0F, 0.0F, 0.0F, -0.0F};
-    desc.frequency = 0.5F;
-    desc.displace_x = 10.0F;
-    desc.displace_y = 20.0F;
-    desc.min_scale = 0.75F;
-    desc.max_scale = 1.5F;
-    desc.max_rotation = 90.0F;
-    desc.min_slope = std::bit_cast<float>(0x3DCCCCCDU);
-    desc.max_slope = std::bit_cast<float>(0x3F99999AU);
-    desc.param_a = 0xAAAA0001;
-    desc.param_b = 0xBBBB0002;
-    desc.skip_marker = 7;
-    return desc;
+    return {.obj_id = obj_id,
+            .frame = {.origin = {1.0F, 2.0F, 3.0F}, .orientation = {1.0F, 0.0F, 0.0F, -0.0F}},
+            .frequency = 0.5F,
+            .displace_x = 10.0F, .displace_y = 20.0F,
+            .min_scale = 0.75F, .max_scale = 1.5F,
+            .max_rotation = 90.0F,
+            .min_slope = std::bit_cast<float>(0x3DCCCCCDU), .max_slope = std::bit_cast<float>(0x3F99999AU),
+            .param_a = 0xAAAA0001, .param_b = 0xBBBB0002, .skip_marker = 7};
 }
 
 Bytes two_object_scene() {

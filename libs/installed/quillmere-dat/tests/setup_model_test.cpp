@@ -3,11 +3,11 @@
 #include <quillmere/dat/utils/byte_writer.hpp>
 #include <quillmere/dat/utils/math_records.hpp>
 
+#include "record_test_support.hpp"
+
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@ using quillmere_common::math::Vector3;
 using quillmere_dat::graphics::Frame;
 using quillmere_dat::utils::ByteReader;
 using quillmere_dat::utils::ByteWriter;
-using Bytes = std::vector<std::uint8_t>;
+using namespace record_test;
 
 namespace {
 
@@ -44,27 +44,7 @@ void head_bytes(ByteWriter& w, std::uint32_t id = 0x02000001) {
     w.write_u32(0);
 }
 
-std::string frame_messages(const quillmere_dat::error::ReadError& error) {
-    std::string out;
-    for (const auto& frame : error.frames()) out += frame.message() + "|";
-    return out;
-}
-
 // ---- A whole setup laid out without the writer -----------------------------
-
-void append_u32(Bytes& bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void append_f32s(Bytes& bytes, std::initializer_list<float> values) {
-    for (const float value : values) append_u32(bytes, std::bit_cast<std::uint32_t>(value));
-}
-
-// A frame: origin x, y, z, then orientation w, x, y, z.
-void append_frame(Bytes& bytes, std::initializer_list<float> origin, std::initializer_list<float> orientation) {
-    append_f32s(bytes, origin);
-    append_f32s(bytes, orientation);
-}
 
 // Two parts, both per-part lists (flags 0x3), one entry in every keyed map
 // but locations_b, a placement with a fixed-size hook and a long type-5 hook,
@@ -556,28 +536,9 @@ TEST(SetupModel, RichSetupRoundTrips) {
     setup.linked_id_a = 0x34000001;
     setup.linked_id_c = 0x20000002;
     setup.linked_id_e = 0x22000003;
-
-    ByteWriter w;
-    setup.pack(w);
-    ByteReader reader(w.bytes());
-    const SetupModel decoded = SetupModel::unpack(reader).value();
-    EXPECT_EQ(reader.remaining(), 0U);
-    EXPECT_EQ(decoded, setup);
-
-    ByteWriter again;
-    decoded.pack(again);
-    EXPECT_EQ(again.bytes(), w.bytes());
+    expect_round_trip(setup);
 }
 
 TEST(SetupModel, HandLaidSetupDecodesFieldByFieldAndPacksBackTheSameBytes) {
-    const Bytes bytes = hand_laid_setup();
-    ByteReader reader(bytes);
-    const auto setup = SetupModel::unpack(reader);
-    ASSERT_TRUE(setup.has_value()) << setup.error().display();
-    EXPECT_EQ(reader.position(), bytes.size());
-    EXPECT_EQ(*setup, hand_laid_setup_fields());
-
-    ByteWriter w;
-    setup->pack(w);
-    EXPECT_EQ(w.bytes(), bytes);
+    expect_hand_laid(hand_laid_setup(), hand_laid_setup_fields());
 }

@@ -1,8 +1,8 @@
 #include <quillmere/scenery_format/landblock_file.hpp>
 
-#include <gtest/gtest.h>
+#include <quillmere/test_support/files.hpp>
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,18 +11,7 @@
 
 namespace fs = std::filesystem;
 using quillmere_scenery_format::landblock_file_name;
-
-namespace {
-
-fs::path fresh_directory(const char* name) {
-    const fs::path dir =
-        fs::temp_directory_path() / (std::string("landblock-file-") + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-}  // namespace
+using quillmere_test_support::fresh_folder;
 
 TEST(LandblockFile, NameHasFourUpperCaseHexDigits) {
     EXPECT_EQ(landblock_file_name(0xA9B4), "0xA9B4.scenery.jsonl");
@@ -43,7 +32,7 @@ TEST(LandblockFile, OnlyItsOwnNamesReadBackAsLandblocks) {
 }
 
 TEST(LandblockFile, AFolderListsItsLandblockFilesInOrderAndNothingElse) {
-    const fs::path dir = fresh_directory("list");
+    const fs::path dir = fresh_folder("landblock-file-list");
     for (const char* name : {"0xA9B5.scenery.jsonl", "0x00AB.scenery.jsonl", "0xa9b4.scenery.jsonl", "notes.txt"}) {
         std::ofstream(dir / name).put('x');
     }

@@ -5,22 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 
 namespace fs = std::filesystem;
 using namespace quillmere_scenery_format;
+using quillmere_test_support::fresh_folder;
 
 namespace {
-
-fs::path fresh_folder(const std::string& name) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("bake-diff-manifest-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
 
 void write(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
@@ -76,7 +67,7 @@ TEST(Manifest, ListsEachLandblocksLinesAndDigestThenTheDigestOfAllInOrder) {
 }
 
 TEST(Manifest, AFoldersManifestCoversItsLandblockFilesOnly) {
-    const fs::path folder = fresh_folder("folder");
+    const fs::path folder = fresh_folder("bake-diff-manifest-folder");
     ManifestBuilder expected;
     for (const auto& [landblock, content] : {std::pair<std::uint16_t, std::string>{0x0102, "x\n"},
                                              {0xA9B4, std::string(3 << 20, 'y') + "\n"},
@@ -138,7 +129,7 @@ TEST(Manifest, AnythingButTheFormatIsAnErrorNamingTheLine) {
 }
 
 TEST(Manifest, IsReadBackWithinItsBound) {
-    const fs::path folder = fresh_folder("write");
+    const fs::path folder = fresh_folder("bake-diff-manifest-write");
     ManifestBuilder builder;
     builder.add(0xA9B4, "x\n");
     const Manifest manifest = builder.finish();

@@ -41,19 +41,9 @@ TEST(PlacementLine, FloatsHaveSixDecimalsFromTheExactBinaryValue) {
 }
 
 TEST(PlacementLine, WritesTheKeysInFixedOrderWithoutBlanks) {
-    quillmere_scenery_bake::SceneryPlacement placement;
-    placement.obj_id = 0x01000123;
-    placement.x = 12.5F;
-    placement.y = 100.25F;
-    placement.z = 55.0F;
-    placement.qw = 1.0F;
-    placement.qx = 0.0F;
-    placement.qy = -0.0F;
-    placement.qz = 0.0F;
-    placement.scale = 1.0F;
-    placement.source_cell_x = 3;
-    placement.source_cell_y = 4;
-    placement.source_obj_idx = 0;
+    quillmere_scenery_bake::SceneryPlacement placement{
+        .obj_id = 0x01000123, .x = 12.5F, .y = 100.25F, .z = 55.0F, .qw = 1.0F, .qx = 0.0F, .qy = -0.0F,
+        .qz = 0.0F, .scale = 1.0F, .source_cell_x = 3, .source_cell_y = 4, .source_obj_idx = 0};
     EXPECT_EQ(placement_line(placement),
               "{\"obj_id\":\"0x01000123\",\"x\":12.500000,\"y\":100.250000,\"z\":55.000000,\"qw\":1.000000,"
               "\"qx\":0.000000,\"qy\":0.000000,\"qz\":0.000000,\"scale\":1.000000,\"source_cell_x\":3,"

@@ -39,6 +39,15 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// The decision trace of `landblock` baked from `world`, line by line; no
+// lines (and a failure) when the trace fails.
+std::vector<std::string> trace_lines(const world::World& world, std::uint16_t landblock) {
+    world::LandblockBaker baker(world);
+    const auto trace = world::trace_landblock(baker, landblock);
+    EXPECT_TRUE(trace.has_value());
+    return trace ? lines_of(*trace) : std::vector<std::string>{};
+}
+
 // The value a trace number stands for, read from its hexadecimal half.
 double exact_value(const std::string& number) {
     const std::string exact = number.substr(number.find(' ') + 1);
@@ -136,10 +145,8 @@ TEST(DecisionTrace, AChangedScaleFirstDivergesWhereItIsUsed) {
     constexpr std::uint16_t landblock = 0xA9B4;
     auto original = world::World::open(test_world::demo().portal, test_world::demo().cell);
     ASSERT_TRUE(original.has_value());
-    world::LandblockBaker original_baker(*original);
-    const auto before = world::trace_landblock(original_baker, landblock);
-    ASSERT_TRUE(before.has_value());
-    const auto lines = lines_of(*before);
+    const auto lines = trace_lines(*original, landblock);
+    ASSERT_FALSE(lines.empty());
 
     // The first object that got as far as its scale, with a scale drawn
     // between two bounds, and the scene it came from.
@@ -170,10 +177,8 @@ TEST(DecisionTrace, AChangedScaleFirstDivergesWhereItIsUsed) {
     auto changed = world::World::open(folder / quillmere_worldgen::portal_file_name,
                                       folder / quillmere_worldgen::cell_file_name);
     ASSERT_TRUE(changed.has_value());
-    world::LandblockBaker changed_baker(*changed);
-    const auto after = world::trace_landblock(changed_baker, landblock);
-    ASSERT_TRUE(after.has_value());
-    const auto changed_lines = lines_of(*after);
+    const auto changed_lines = trace_lines(*changed, landblock);
+    ASSERT_FALSE(changed_lines.empty());
 
     std::size_t first_difference = 0;
     while (first_difference < lines.size() && first_difference < changed_lines.size() &&

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -63,6 +64,27 @@ std::size_t groups(const std::vector<ObjectDesc>& objects, float reach) {
     return roots.size();
 }
 
+// The crowded world of `crowd`, written into a folder of its own (named
+// `name`) and read back: its archives, its one scene and its first model.
+struct WrittenCrowd {
+    WrittenCrowd(Crowd crowd, std::uint32_t objects, std::uint64_t seed, const std::string& name)
+        : folder(name), world(written_world::write_and_open(build_crowded_world(crowd, objects, seed), folder)) {
+        if (!world) return;
+        scene = read<Scene>(world->portal, ids::first_scene);
+        first_model = read<GfxObj>(world->portal, ids::first_prop);
+    }
+    WrittenCrowd(Crowd crowd, std::uint32_t objects, std::uint64_t seed)
+        : WrittenCrowd(crowd, objects, seed, std::string(crowd_name(crowd))) {}
+
+    // Whether the world was written and both records read back.
+    [[nodiscard]] bool read_back() const { return world && scene && first_model; }
+
+    written_world::Folder folder;
+    std::optional<written_world::Archives> world;
+    std::optional<Scene> scene;
+    std::optional<GfxObj> first_model;
+};
+
 // What makes every object pass the tests before the overlap test: always
 // drawn, never displaced, never skipped, on any slope a flat landblock has.
 void expect_passes_all_but_overlap(const ObjectDesc& object, Crowd crowd) {
@@ -100,9 +122,9 @@ TEST(CrowdedWorld, EveryVertexGrowsTheOneSceneOfEveryObject) {
         for (const std::uint32_t objects : {1U, 60U}) {
             const std::string name = std::string(crowd_name(crowd)) + "-" + std::to_string(objects);
             SCOPED_TRACE(name);
-            const written_world::Folder folder(name);
-            const auto world = written_world::write_and_open(build_crowded_world(crowd, objects, 7), folder);
-            ASSERT_TRUE(world);
+            const WrittenCrowd written(crowd, objects, 7, name);
+            ASSERT_TRUE(written.read_back());
+            const auto& world = written.world;
 
             // One landblock, flat: every vertex of terrain type 0 with its
             // first scenery, no road.
@@ -114,14 +136,10 @@ TEST(CrowdedWorld, EveryVertexGrowsTheOneSceneOfEveryObject) {
 
             // Terrain type 0 grows scene type 0, which lists the one scene.
             const auto region = read<Region>(world->portal, ids::region);
-            ASSERT_TRUE(region && region->scene_desc);
-            ASSERT_EQ(region->terrain_desc.terrain_types.size(), 1U);
-            EXPECT_EQ(region->terrain_desc.terrain_types[0].scene_types, std::vector<std::uint32_t>{0});
-            ASSERT_EQ(region->scene_desc->scene_types.size(), 1U);
-            EXPECT_EQ(region->scene_desc->scene_types[0].scenes, std::vector<std::uint32_t>{ids::first_scene});
+            ASSERT_TRUE(region);
+            ASSERT_NO_FATAL_FAILURE(written_world::expect_one_scene_type(*region, {ids::first_scene}));
 
-            const auto scene = read<Scene>(world->portal, ids::first_scene);
-            ASSERT_TRUE(scene.has_value());
+            const auto& scene = written.scene;
             ASSERT_EQ(scene->objects.size(), objects);
             std::set<std::uint32_t> models;
             for (const auto& object : scene->objects) {
@@ -145,31 +163,23 @@ TEST(CrowdedWorld, EveryVertexGrowsTheOneSceneOfEveryObject) {
 }
 
 TEST(CrowdedWorld, PointsAreOneVertexModelsAtDistinctPlaces) {
-    const written_world::Folder folder("points");
-    const auto world = written_world::write_and_open(build_crowded_world(Crowd::points, 300, 1), folder);
-    ASSERT_TRUE(world);
-    const auto model = read<GfxObj>(world->portal, ids::first_prop);
-    ASSERT_TRUE(model.has_value());
-    EXPECT_EQ(model->vertex_array.vertices.size(), 1U);
-    const auto scene = read<Scene>(world->portal, ids::first_scene);
-    ASSERT_TRUE(scene.has_value());
+    const WrittenCrowd written(Crowd::points, 300, 1);
+    ASSERT_TRUE(written.read_back());
+    EXPECT_EQ(written.first_model->vertex_array.vertices.size(), 1U);
     std::set<std::pair<float, float>> places;
-    for (const auto& object : scene->objects) places.emplace(object.frame.origin.x, object.frame.origin.y);
+    for (const auto& object : written.scene->objects) places.emplace(object.frame.origin.x, object.frame.origin.y);
     EXPECT_EQ(places.size(), 300U);
 }
 
 // Slivers: upright segments 12 m long, evenly spaced along one row.
 TEST(CrowdedWorld, SliversStandSideBySideInOneRow) {
-    const written_world::Folder folder("slivers");
-    const auto world = written_world::write_and_open(build_crowded_world(Crowd::slivers, 48, 1), folder);
-    ASSERT_TRUE(world);
-    const auto model = read<GfxObj>(world->portal, ids::first_prop);
-    ASSERT_TRUE(model.has_value());
+    const WrittenCrowd written(Crowd::slivers, 48, 1);
+    ASSERT_TRUE(written.read_back());
+    const auto& model = written.first_model;
     ASSERT_EQ(model->vertex_array.vertices.size(), 2U);
     EXPECT_EQ(model->vertex_array.vertices.at(1).origin.y - model->vertex_array.vertices.at(0).origin.y, 12.0F);
 
-    const auto scene = read<Scene>(world->portal, ids::first_scene);
-    ASSERT_TRUE(scene.has_value());
+    const auto& scene = written.scene;
     ASSERT_EQ(scene->objects.size(), 48U);
     for (std::size_t i = 0; i < scene->objects.size(); ++i) {
         EXPECT_EQ(scene->objects[i].frame.origin.y, 6.0F);
@@ -180,11 +190,9 @@ TEST(CrowdedWorld, SliversStandSideBySideInOneRow) {
 // Clusters: every object within a metre (each way) of one of eight centres,
 // so they fall into at most eight groups of objects under 3 m apart.
 TEST(CrowdedWorld, ClustersHeapTheirObjectsAroundAFewCentres) {
-    const written_world::Folder folder("clusters");
-    const auto world = written_world::write_and_open(build_crowded_world(Crowd::clusters, 400, 3), folder);
-    ASSERT_TRUE(world);
-    const auto scene = read<Scene>(world->portal, ids::first_scene);
-    ASSERT_TRUE(scene.has_value());
+    const WrittenCrowd written(Crowd::clusters, 400, 3);
+    ASSERT_TRUE(written.read_back());
+    const auto& scene = written.scene;
     for (const auto& object : scene->objects) {
         EXPECT_GE(object.frame.origin.x, 1.0F);
         EXPECT_LE(object.frame.origin.x, 23.0F);
@@ -196,20 +204,16 @@ TEST(CrowdedWorld, ClustersHeapTheirObjectsAroundAFewCentres) {
 
 // Mixed: 32 models from a few centimetres to tens of metres across.
 TEST(CrowdedWorld, MixedModelsRangeFromCentimetresToTensOfMetres) {
-    const written_world::Folder folder("mixed");
-    const auto world = written_world::write_and_open(build_crowded_world(Crowd::mixed, 500, 1), folder);
-    ASSERT_TRUE(world);
-    const auto smallest = read<GfxObj>(world->portal, ids::first_prop);
-    const auto largest = read<GfxObj>(world->portal, ids::first_prop + 31);
-    ASSERT_TRUE(smallest && largest);
-    EXPECT_LT(top(*smallest), 0.2F);
+    const WrittenCrowd written(Crowd::mixed, 500, 1);
+    ASSERT_TRUE(written.read_back());
+    const auto largest = read<GfxObj>(written.world->portal, ids::first_prop + 31);
+    ASSERT_TRUE(largest);
+    EXPECT_LT(top(*written.first_model), 0.2F);
     EXPECT_GT(top(*largest), 20.0F);
-    EXPECT_EQ(world->portal.find_entry(ids::first_prop + 32), nullptr);
+    EXPECT_EQ(written.world->portal.find_entry(ids::first_prop + 32), nullptr);
 
-    const auto scene = read<Scene>(world->portal, ids::first_scene);
-    ASSERT_TRUE(scene.has_value());
     std::set<std::uint32_t> models;
-    for (const auto& object : scene->objects) models.insert(object.obj_id);
+    for (const auto& object : written.scene->objects) models.insert(object.obj_id);
     EXPECT_EQ(models.size(), 32U);  // 500 draws name every model
     EXPECT_EQ(*models.begin(), ids::first_prop);
     EXPECT_EQ(*models.rbegin(), ids::first_prop + 31);
@@ -233,11 +237,7 @@ TEST(CrowdedWorld, TheSameArgumentsGiveTheSameArchivesAndOtherSeedsOtherCrowds) 
 TEST(CrowdedWorld, PartsForWorldsBuiltByHand) {
     const Region region = make_one_scene_type_region({0x12000005, 0x12000007});
     EXPECT_EQ(region.id, ids::region);
-    ASSERT_TRUE(region.scene_desc.has_value());
-    ASSERT_EQ(region.scene_desc->scene_types.size(), 1U);
-    EXPECT_EQ(region.scene_desc->scene_types[0].scenes, (std::vector<std::uint32_t>{0x12000005, 0x12000007}));
-    ASSERT_EQ(region.terrain_desc.terrain_types.size(), 1U);
-    EXPECT_EQ(region.terrain_desc.terrain_types[0].scene_types, std::vector<std::uint32_t>{0});
+    ASSERT_NO_FATAL_FAILURE(written_world::expect_one_scene_type(region, {0x12000005, 0x12000007}));
 
     const CellLandblock terrain = make_flat_terrain(0x1234, 99);
     EXPECT_EQ(terrain.id, 0x1234FFFFU);

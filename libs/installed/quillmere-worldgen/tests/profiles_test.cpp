@@ -234,11 +234,8 @@ TEST(Profiles, TheMinimalWorldIsOneLandblockOneSceneOneModel) {
     EXPECT_EQ(world->cell.file_ids(), std::vector<std::uint32_t>{ids::landblock_terrain(0xA9B4)});
 
     const auto region = read<Region>(world->portal, ids::region);
-    ASSERT_TRUE(region && region->scene_desc);
-    ASSERT_EQ(region->terrain_desc.terrain_types.size(), 1U);
-    EXPECT_EQ(region->terrain_desc.terrain_types[0].scene_types, std::vector<std::uint32_t>{0});
-    ASSERT_EQ(region->scene_desc->scene_types.size(), 1U);
-    EXPECT_EQ(region->scene_desc->scene_types[0].scenes, std::vector<std::uint32_t>{ids::first_scene});
+    ASSERT_TRUE(region);
+    ASSERT_NO_FATAL_FAILURE(written_world::expect_one_scene_type(*region, {ids::first_scene}));
 
     const auto scene = read<Scene>(world->portal, ids::first_scene);
     ASSERT_TRUE(scene.has_value());

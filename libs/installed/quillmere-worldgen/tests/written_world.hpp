@@ -6,6 +6,7 @@
 #include <quillmere/worldgen/world_builder.hpp>
 
 #include <quillmere/dat/dat_database.hpp>
+#include <quillmere/dat/file_type/region.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,17 @@ std::optional<Record> read(const quillmere_dat::DatDatabase& archive, std::uint3
     auto record = Record::unpack(reader);
     if (!record) return std::nullopt;
     return std::move(*record);
+}
+
+// A region of one terrain type, which grows scene type 0, the only scene
+// type, which lists `scenes`.
+inline void expect_one_scene_type(const quillmere_dat::file_type::region::Region& region,
+                                  const std::vector<std::uint32_t>& scenes) {
+    ASSERT_TRUE(region.scene_desc.has_value());
+    ASSERT_EQ(region.terrain_desc.terrain_types.size(), 1U);
+    EXPECT_EQ(region.terrain_desc.terrain_types[0].scene_types, std::vector<std::uint32_t>{0});
+    ASSERT_EQ(region.scene_desc->scene_types.size(), 1U);
+    EXPECT_EQ(region.scene_desc->scene_types[0].scenes, scenes);
 }
 
 // Every file of `archive`, in id order.

@@ -47,15 +47,10 @@ utils::ReadResult<GameTime> GameTime::unpack(utils::ByteReader& reader) {
     time.word_c = QM_TRY(reader.read_u32());
     time.name = QM_TRY(read_aligned_text(reader));
 
-    const std::uint32_t time_count = QM_TRY(reader.read_u32());
-    time.times_of_day = QM_TRY(utils::read_list<TimeOfDay>(reader, time_count,
-                                                           min_time_of_day_size, read_time_of_day));
-    const std::uint32_t text_count = QM_TRY(reader.read_u32());
-    time.name_list =
-        QM_TRY(utils::read_list<std::string>(reader, text_count, min_text_size, read_aligned_text));
-    const std::uint32_t season_count = QM_TRY(reader.read_u32());
-    time.seasons =
-        QM_TRY(utils::read_list<Season>(reader, season_count, min_season_size, Season::unpack));
+    time.times_of_day =
+        QM_TRY(utils::read_counted_list<TimeOfDay>(reader, min_time_of_day_size, read_time_of_day));
+    time.name_list = QM_TRY(utils::read_counted_list<std::string>(reader, min_text_size, read_aligned_text));
+    time.seasons = QM_TRY(utils::read_counted_list<Season>(reader, min_season_size, Season::unpack));
     return time;
 }
 

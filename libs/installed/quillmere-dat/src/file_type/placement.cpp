@@ -87,9 +87,7 @@ void AnimationHook::pack(ByteWriter& writer) const {
 ReadResult<PlacementType> PlacementType::read(ByteReader& reader, std::uint32_t part_count) {
     PlacementType placement;
     placement.frames = QM_TRY(utils::read_list<Frame>(reader, part_count, frame_size, Frame::unpack));
-    const std::uint32_t hook_count = QM_TRY(reader.read_u32());
-    placement.hooks =
-        QM_TRY(utils::read_list<AnimationHook>(reader, hook_count, min_hook_size, AnimationHook::unpack));
+    placement.hooks = QM_TRY(utils::read_counted_list<AnimationHook>(reader, min_hook_size, AnimationHook::unpack));
     return placement;
 }
 

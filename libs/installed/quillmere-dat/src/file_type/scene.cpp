@@ -9,10 +9,9 @@ namespace quillmere_dat::file_type::scene {
 utils::ReadResult<Scene> Scene::unpack(utils::ByteReader& reader) {
     Scene scene;
     scene.id = QM_TRY(reader.read_u32());
-    const std::uint32_t count = QM_TRY(reader.read_u32());
     // A whole scene or nothing: the first short descriptor fails the scene.
-    scene.objects = QM_TRY(utils::read_list<object_desc::ObjectDesc>(
-        reader, count, object_desc::ObjectDesc::wire_size, object_desc::ObjectDesc::unpack));
+    scene.objects = QM_TRY(utils::read_counted_list<object_desc::ObjectDesc>(reader, object_desc::ObjectDesc::wire_size,
+                                                                             object_desc::ObjectDesc::unpack));
     return scene;
 }
 

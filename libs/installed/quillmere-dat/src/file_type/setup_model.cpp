@@ -17,10 +17,6 @@ using utils::ReadResult;
 
 namespace {
 
-ReadResult<std::vector<std::uint32_t>> read_u32_list(ByteReader& reader, std::uint32_t count) {
-    return utils::read_list<std::uint32_t>(reader, count, 4, [](ByteReader& r) { return r.read_u32(); });
-}
-
 // A u32 count, then that many (u32 key, record) entries; a repeated key
 // keeps the later record.
 template <typename Record>
@@ -73,9 +69,9 @@ ReadResult<SetupModel> SetupModel::unpack(ByteReader& reader) {
     setup.id = QM_TRY(reader.read_u32());
     setup.flags = QM_TRY(reader.read_u32());
     setup.num_parts = QM_TRY(reader.read_u32());
-    setup.parts = QM_TRY(read_u32_list(reader, setup.num_parts));
+    setup.parts = QM_TRY(utils::read_u32_list(reader, setup.num_parts));
     if ((setup.flags & has_parent_indices) != 0) {
-        setup.parent_indices = QM_TRY(read_u32_list(reader, setup.num_parts));
+        setup.parent_indices = QM_TRY(utils::read_u32_list(reader, setup.num_parts));
     }
     if ((setup.flags & has_default_scales) != 0) {
         setup.default_scales = QM_TRY(utils::read_list<Vector3>(reader, setup.num_parts, 12, utils::read_vector3));
@@ -83,10 +79,8 @@ ReadResult<SetupModel> SetupModel::unpack(ByteReader& reader) {
     setup.locations_a = QM_TRY(read_keyed<LocationType>(reader));
     setup.locations_b = QM_TRY(read_keyed<LocationType>(reader));
     setup.placements = QM_TRY(read_placements(reader, setup.id, setup.num_parts));
-    const std::uint32_t cyl_sphere_count = QM_TRY(reader.read_u32());
-    setup.cyl_spheres = QM_TRY(utils::read_list<CylSphere>(reader, cyl_sphere_count, 20, CylSphere::unpack));
-    const std::uint32_t sphere_count = QM_TRY(reader.read_u32());
-    setup.spheres = QM_TRY(utils::read_list<Sphere>(reader, sphere_count, 16, utils::read_sphere));
+    setup.cyl_spheres = QM_TRY(utils::read_counted_list<CylSphere>(reader, 20, CylSphere::unpack));
+    setup.spheres = QM_TRY(utils::read_counted_list<Sphere>(reader, 16, utils::read_sphere));
     setup.scalar_a = QM_TRY(reader.read_u32());
     setup.scalar_b = QM_TRY(reader.read_u32());
     setup.scalar_c = QM_TRY(reader.read_u32());

@@ -56,8 +56,7 @@ ReadResult<std::uint32_t> read_compressed_u32(ByteReader& reader) {
 
 ReadResult<std::vector<std::uint32_t>> read_smart_vec(ByteReader& reader) {
     const std::uint32_t count = QM_TRY(read_compressed_u32(reader));
-    return read_list<std::uint32_t>(reader, count, 4,
-                                    [](ByteReader& r) { return r.read_u32(); });
+    return read_u32_list(reader, count);
 }
 
 ReadResult<void> align_to_4(ByteReader& reader) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <quillmere/common/try.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmere_dat::utils {
@@ -53,6 +55,19 @@ ReadResult<std::vector<T>> read_list(ByteReader& reader, std::uint64_t count,
         out.push_back(std::move(*element));
     }
     return out;
+}
+
+// `count` u32 words.
+inline ReadResult<std::vector<std::uint32_t>> read_u32_list(ByteReader& reader, std::uint64_t count) {
+    return read_list<std::uint32_t>(reader, count, 4, [](ByteReader& r) { return r.read_u32(); });
+}
+
+// A u32 element count, then that many elements read with `read`, as
+// read_list reads them.
+template <typename T, typename Read>
+ReadResult<std::vector<T>> read_counted_list(ByteReader& reader, std::uint64_t min_element_size, Read&& read) {
+    const std::uint32_t count = QM_TRY(reader.read_u32());
+    return read_list<T>(reader, count, min_element_size, std::forward<Read>(read));
 }
 
 }  // namespace quillmere_dat::utils

@@ -16,6 +16,10 @@ namespace quillmere_test_support {
 // `text` in single quotes for the shell, quotes inside escaped.
 [[nodiscard]] std::string quote(const std::string& text);
 
+// An empty folder under the system's temporary folder, named `name` and the
+// process id; whatever an earlier run left there is removed.
+[[nodiscard]] std::filesystem::path fresh_folder(const std::string& name);
+
 // How often `what` occurs in `text`, without overlaps.
 [[nodiscard]] std::size_t count_occurrences(const std::string& text, const std::string& what);
 

@@ -3,6 +3,7 @@
 // Worlds written by the world generator into a temporary folder, once per
 // test program, and small helpers for tests that run the tools.
 
+#include <quillmere/dat/dat_database.hpp>
 #include <quillmere/test_support/files.hpp>
 #include <quillmere/worldgen/profiles.hpp>
 #include <quillmere/worldgen/world_builder.hpp>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -58,6 +60,21 @@ inline const WorldFiles& world(quillmere_worldgen::Profile profile) {
 }
 
 inline const WorldFiles& demo() { return world(quillmere_worldgen::Profile::demo); }
+
+struct OpenedArchives {
+    quillmere_dat::DatDatabase portal;
+    quillmere_dat::DatDatabase cell;
+};
+
+// The archives at `portal` and `cell`, opened; nothing (and a failure) when
+// either does not open.
+inline std::optional<OpenedArchives> open_archives(const fs::path& portal, const fs::path& cell) {
+    auto opened_portal = quillmere_dat::DatDatabase::open(portal);
+    auto opened_cell = quillmere_dat::DatDatabase::open(cell);
+    EXPECT_TRUE(opened_portal.has_value() && opened_cell.has_value()) << portal << " " << cell;
+    if (!opened_portal || !opened_cell) return std::nullopt;
+    return OpenedArchives{std::move(*opened_portal), std::move(*opened_cell)};
+}
 
 // The check's golden digest of the demo world's 13 x 13 square.
 inline std::map<std::string, std::string> golden() {

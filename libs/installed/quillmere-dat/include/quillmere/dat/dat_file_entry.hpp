@@ -1,9 +1,6 @@
 #pragma once
 
-#include <quillmere/dat/describe/fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
+#include <quillmere/dat/describe/record.hpp>
 
 #include <cstdint>
 #include <tuple>
@@ -33,10 +30,7 @@ struct DatFileEntry {
 
     [[nodiscard]] bool is_compressed() const noexcept { return (bit_flags & compressed_flag) != 0; }
 
-    static utils::ReadResult<DatFileEntry> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const DatFileEntry& a, const DatFileEntry& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(DatFileEntry);
 };
 
 }  // namespace quillmere_dat

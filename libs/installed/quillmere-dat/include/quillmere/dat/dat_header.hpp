@@ -1,9 +1,6 @@
 #pragma once
 
-#include <quillmere/dat/describe/fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
+#include <quillmere/dat/describe/record.hpp>
 
 #include <array>
 #include <cstdint>
@@ -52,10 +49,7 @@ struct DatHeader {
             field("version_minor", &DatHeader::version_minor));
     }
 
-    static utils::ReadResult<DatHeader> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const DatHeader& a, const DatHeader& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(DatHeader);
 };
 
 }  // namespace quillmere_dat

@@ -9,9 +9,7 @@ namespace quillmere_dat::file_type::region {
 
 namespace {
 
-using detail::read_words;
-using detail::write_count;
-using detail::write_words;
+using namespace detail;
 
 // Smallest wire sizes, used only to bound what a declared count may reserve.
 constexpr std::uint64_t sky_item_size = 9 * 4;
@@ -38,9 +36,7 @@ utils::ReadResult<SkyTimeOfDay> read_sky_time(utils::ByteReader& reader) {
     SkyTimeOfDay time;
     time.values = QM_TRY(read_words<11>(reader));
     QM_TRY_VOID(utils::align_to_4(reader));
-    const std::uint32_t item_count = QM_TRY(reader.read_u32());
-    time.time_items = QM_TRY(utils::read_list<SkyTimeItem>(reader, item_count, sky_time_item_size,
-                                                           read_sky_time_item));
+    time.time_items = QM_TRY(utils::read_counted_list<SkyTimeItem>(reader, sky_time_item_size, read_sky_time_item));
     return time;
 }
 
@@ -48,12 +44,8 @@ utils::ReadResult<DayGroup> read_day_group(utils::ByteReader& reader) {
     DayGroup group;
     group.group_word = QM_TRY(reader.read_u32());
     group.name = QM_TRY(file_type::detail::read_aligned_text(reader));
-    const std::uint32_t item_count = QM_TRY(reader.read_u32());
-    group.sky_items =
-        QM_TRY(utils::read_list<SkyItem>(reader, item_count, sky_item_size, read_sky_item));
-    const std::uint32_t time_count = QM_TRY(reader.read_u32());
-    group.sky_times =
-        QM_TRY(utils::read_list<SkyTimeOfDay>(reader, time_count, min_sky_time_size, read_sky_time));
+    group.sky_items = QM_TRY(utils::read_counted_list<SkyItem>(reader, sky_item_size, read_sky_item));
+    group.sky_times = QM_TRY(utils::read_counted_list<SkyTimeOfDay>(reader, min_sky_time_size, read_sky_time));
     return group;
 }
 
@@ -84,9 +76,7 @@ utils::ReadResult<SkyDesc> SkyDesc::unpack(utils::ByteReader& reader) {
     sky.value_a = QM_TRY(reader.read_f64());
     sky.value_b = QM_TRY(reader.read_f64());
     QM_TRY_VOID(utils::align_to_4(reader));
-    const std::uint32_t group_count = QM_TRY(reader.read_u32());
-    sky.day_groups =
-        QM_TRY(utils::read_list<DayGroup>(reader, group_count, min_day_group_size, read_day_group));
+    sky.day_groups = QM_TRY(utils::read_counted_list<DayGroup>(reader, min_day_group_size, read_day_group));
     return sky;
 }
 

@@ -8,9 +8,7 @@ namespace quillmere_dat::file_type::region {
 
 namespace {
 
-using detail::read_words;
-using detail::write_count;
-using detail::write_words;
+using namespace detail;
 
 // Smallest wire sizes, used only to bound what a declared count may reserve.
 constexpr std::uint64_t ambient_entry_size = 5 * 4;
@@ -23,18 +21,14 @@ utils::ReadResult<AmbientEntry> read_ambient_entry(utils::ByteReader& reader) {
 utils::ReadResult<AmbientSTBDesc> read_stb_desc(utils::ByteReader& reader) {
     AmbientSTBDesc desc;
     desc.stb_word = QM_TRY(reader.read_u32());
-    const std::uint32_t entry_count = QM_TRY(reader.read_u32());
-    desc.entries = QM_TRY(utils::read_list<AmbientEntry>(reader, entry_count, ambient_entry_size,
-                                                         read_ambient_entry));
+    desc.entries = QM_TRY(utils::read_counted_list<AmbientEntry>(reader, ambient_entry_size, read_ambient_entry));
     return desc;
 }
 
 }  // namespace
 
 utils::ReadResult<SoundDesc> SoundDesc::unpack(utils::ByteReader& reader) {
-    const std::uint32_t count = QM_TRY(reader.read_u32());
-    return SoundDesc{
-        QM_TRY(utils::read_list<AmbientSTBDesc>(reader, count, min_stb_desc_size, read_stb_desc))};
+    return SoundDesc{QM_TRY(utils::read_counted_list<AmbientSTBDesc>(reader, min_stb_desc_size, read_stb_desc))};
 }
 
 void SoundDesc::pack(utils::ByteWriter& writer) const {

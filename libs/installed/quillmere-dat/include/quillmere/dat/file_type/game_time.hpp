@@ -1,9 +1,6 @@
 #pragma once
 
-#include <quillmere/dat/describe/fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
+#include <quillmere/dat/describe/record.hpp>
 
 #include <cstdint>
 #include <string>
@@ -25,7 +22,7 @@ struct TimeOfDay {
                           field("name", &TimeOfDay::name));
     }
 
-    friend bool operator==(const TimeOfDay& a, const TimeOfDay& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(TimeOfDay);
 };
 
 struct Season {
@@ -38,10 +35,7 @@ struct Season {
     }
 
     // word, name, align 4.
-    static utils::ReadResult<Season> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const Season& a, const Season& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(Season);
 };
 
 struct GameTime {
@@ -62,10 +56,7 @@ struct GameTime {
                           field("name_list", &GameTime::name_list), field("seasons", &GameTime::seasons));
     }
 
-    static utils::ReadResult<GameTime> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const GameTime& a, const GameTime& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(GameTime);
 };
 
 }  // namespace quillmere_dat::file_type::game_time

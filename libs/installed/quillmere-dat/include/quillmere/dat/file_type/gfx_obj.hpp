@@ -1,14 +1,11 @@
 #pragma once
 
 #include <quillmere/common/math.hpp>
-#include <quillmere/dat/describe/fields.hpp>
 #include <quillmere/dat/describe/math_fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
+#include <quillmere/dat/describe/record.hpp>
 #include <quillmere/dat/graphics/polygon.hpp>
 #include <quillmere/dat/graphics/vertex_array.hpp>
 #include <quillmere/dat/physics/bsp.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <cstdint>
 #include <map>
@@ -50,16 +47,14 @@ struct GfxObj {
                           file_id("degrade_id", &GfxObj::degrade_id));
     }
 
-    // Hand-written: adds no frames of its own. Bytes after the last field
-    // present are not examined.
-    static utils::ReadResult<GfxObj> unpack(utils::ByteReader& reader);
-    // Writes the parts `flags` selects; a selected tree or degrade id that is
-    // absent is written as an empty leaf or 0. A part the flags do not select
-    // would be lost on the way, so an object holding one (polygons, a tree or
-    // a degrade id) stops the program.
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const GfxObj& a, const GfxObj& b) { return describe::same_fields(a, b); }
+    // `unpack` is hand-written: it adds no frames of its own. Bytes after the
+    // last field present are not examined.
+    //
+    // `pack` writes the parts `flags` selects; a selected tree or degrade id
+    // that is absent is written as an empty leaf or 0. A part the flags do not
+    // select would be lost on the way, so an object holding one (polygons, a
+    // tree or a degrade id) stops the program.
+    QM_DAT_RECORD(GfxObj);
 };
 
 }  // namespace quillmere_dat::file_type::gfx_obj

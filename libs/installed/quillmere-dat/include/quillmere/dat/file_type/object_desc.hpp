@@ -1,10 +1,7 @@
 #pragma once
 
-#include <quillmere/dat/describe/fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
+#include <quillmere/dat/describe/record.hpp>
 #include <quillmere/dat/graphics/frame.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <cstdint>
 #include <tuple>
@@ -44,10 +41,7 @@ struct ObjectDesc {
 
     // Hand-written: adds no frames; a failure inside `frame` carries the
     // Frame record's own.
-    static utils::ReadResult<ObjectDesc> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const ObjectDesc& a, const ObjectDesc& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(ObjectDesc);
 };
 
 }  // namespace quillmere_dat::file_type::object_desc

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <quillmere/dat/describe/fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
+#include <quillmere/dat/describe/record.hpp>
 #include <quillmere/dat/file_type/game_time.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <array>
 #include <cstdint>
@@ -30,7 +27,7 @@ struct SkyItem {
         using describe::field;
         return std::tuple(field("values", &SkyItem::values));
     }
-    friend bool operator==(const SkyItem& a, const SkyItem& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(SkyItem);
 };
 
 struct SkyTimeItem {
@@ -40,7 +37,7 @@ struct SkyTimeItem {
         using describe::field;
         return std::tuple(field("values", &SkyTimeItem::values));
     }
-    friend bool operator==(const SkyTimeItem& a, const SkyTimeItem& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(SkyTimeItem);
 };
 
 struct SkyTimeOfDay {
@@ -51,7 +48,7 @@ struct SkyTimeOfDay {
         using describe::field;
         return std::tuple(field("values", &SkyTimeOfDay::values), field("time_items", &SkyTimeOfDay::time_items));
     }
-    friend bool operator==(const SkyTimeOfDay& a, const SkyTimeOfDay& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(SkyTimeOfDay);
 };
 
 struct DayGroup {
@@ -65,7 +62,7 @@ struct DayGroup {
         return std::tuple(field("group_word", &DayGroup::group_word), field("name", &DayGroup::name),
                           field("sky_items", &DayGroup::sky_items), field("sky_times", &DayGroup::sky_times));
     }
-    friend bool operator==(const DayGroup& a, const DayGroup& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(DayGroup);
 };
 
 struct SkyDesc {
@@ -79,10 +76,7 @@ struct SkyDesc {
                           field("day_groups", &SkyDesc::day_groups));
     }
 
-    static utils::ReadResult<SkyDesc> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const SkyDesc& a, const SkyDesc& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(SkyDesc);
 };
 
 // ---- Sound -------------------------------------------------------------
@@ -94,7 +88,7 @@ struct AmbientEntry {
         using describe::field;
         return std::tuple(field("values", &AmbientEntry::values));
     }
-    friend bool operator==(const AmbientEntry& a, const AmbientEntry& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(AmbientEntry);
 };
 
 struct AmbientSTBDesc {
@@ -105,7 +99,7 @@ struct AmbientSTBDesc {
         using describe::field;
         return std::tuple(field("stb_word", &AmbientSTBDesc::stb_word), field("entries", &AmbientSTBDesc::entries));
     }
-    friend bool operator==(const AmbientSTBDesc& a, const AmbientSTBDesc& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(AmbientSTBDesc);
 };
 
 struct SoundDesc {
@@ -116,10 +110,7 @@ struct SoundDesc {
         return std::tuple(field("stb_descs", &SoundDesc::stb_descs));
     }
 
-    static utils::ReadResult<SoundDesc> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const SoundDesc& a, const SoundDesc& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(SoundDesc);
 };
 
 // ---- Scene types -------------------------------------------------------
@@ -133,7 +124,7 @@ struct SceneType {
         using describe::file_id;
         return std::tuple(field("type_word", &SceneType::type_word), file_id("scenes", &SceneType::scenes));
     }
-    friend bool operator==(const SceneType& a, const SceneType& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(SceneType);
 };
 
 struct SceneDesc {
@@ -144,10 +135,7 @@ struct SceneDesc {
         return std::tuple(field("scene_types", &SceneDesc::scene_types));
     }
 
-    static utils::ReadResult<SceneDesc> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const SceneDesc& a, const SceneDesc& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(SceneDesc);
 };
 
 // ---- Terrain types -----------------------------------------------------
@@ -162,7 +150,7 @@ struct TerrainType {
         return std::tuple(field("name", &TerrainType::name), field("type_word", &TerrainType::type_word),
                           field("scene_types", &TerrainType::scene_types));
     }
-    friend bool operator==(const TerrainType& a, const TerrainType& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(TerrainType);
 };
 
 struct PairEntry {
@@ -173,7 +161,7 @@ struct PairEntry {
         using describe::field;
         return std::tuple(field("first", &PairEntry::first), field("second", &PairEntry::second));
     }
-    friend bool operator==(const PairEntry& a, const PairEntry& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(PairEntry);
 };
 
 struct KeyedEntry {
@@ -184,7 +172,7 @@ struct KeyedEntry {
         using describe::field;
         return std::tuple(field("key", &KeyedEntry::key), field("values", &KeyedEntry::values));
     }
-    friend bool operator==(const KeyedEntry& a, const KeyedEntry& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(KeyedEntry);
 };
 
 struct TerrainDesc {
@@ -205,10 +193,7 @@ struct TerrainDesc {
                           field("entry_list", &TerrainDesc::entry_list));
     }
 
-    static utils::ReadResult<TerrainDesc> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const TerrainDesc& a, const TerrainDesc& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(TerrainDesc);
 };
 
 struct RegionMisc {
@@ -219,10 +204,7 @@ struct RegionMisc {
         return std::tuple(field("values", &RegionMisc::values));
     }
 
-    static utils::ReadResult<RegionMisc> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const RegionMisc& a, const RegionMisc& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(RegionMisc);
 };
 
 // ---- The region --------------------------------------------------------
@@ -260,17 +242,16 @@ struct Region {
                           field("region_misc", &Region::region_misc));
     }
 
-    // Decodes the whole region from the first byte of the file's data.
-    // Optional parts are read in file order: sky (0x10), sound (0x1), scene
-    // (0x2), then the terrain descriptor, then misc (0x200).
-    static utils::ReadResult<Region> unpack(utils::ByteReader& reader);
-    // Writes the parts that `part_flags` announces; a part that is announced
-    // must be present (and one that is present must be announced). Breaking
-    // that asserts in debug builds; otherwise the flags decide: an announced
-    // but absent part is written empty, an unannounced one is left out.
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const Region& a, const Region& b) { return describe::same_fields(a, b); }
+    // `unpack` decodes the whole region from the first byte of the file's
+    // data. Optional parts are read in file order: sky (0x10), sound (0x1),
+    // scene (0x2), then the terrain descriptor, then misc (0x200).
+    //
+    // `pack` writes the parts that `part_flags` announces; a part that is
+    // announced must be present (and one that is present must be announced).
+    // Breaking that asserts in debug builds; otherwise the flags decide: an
+    // announced but absent part is written empty, an unannounced one is left
+    // out.
+    QM_DAT_RECORD(Region);
 };
 
 }  // namespace quillmere_dat::file_type::region

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <quillmere/dat/describe/fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
+#include <quillmere/dat/describe/record.hpp>
 #include <quillmere/dat/file_type/object_desc.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <cstdint>
 #include <tuple>
@@ -25,10 +22,7 @@ struct Scene {
         return std::tuple(file_id("id", &Scene::id), field("objects", &Scene::objects));
     }
 
-    static utils::ReadResult<Scene> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const Scene& a, const Scene& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(Scene);
 };
 
 }  // namespace quillmere_dat::file_type::scene

@@ -1,12 +1,9 @@
 #pragma once
 
 #include <quillmere/common/math.hpp>
-#include <quillmere/dat/describe/fields.hpp>
 #include <quillmere/dat/describe/math_fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
+#include <quillmere/dat/describe/record.hpp>
 #include <quillmere/dat/graphics/frame.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <cstdint>
 #include <map>
@@ -28,10 +25,7 @@ struct CylSphere {
                           field("height", &CylSphere::height));
     }
 
-    static utils::ReadResult<CylSphere> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const CylSphere& a, const CylSphere& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(CylSphere);
 };
 
 // A light attached to the model: 44 bytes, read field by field.
@@ -49,10 +43,7 @@ struct LightInfo {
                           field("falloff", &LightInfo::falloff), field("cone_angle", &LightInfo::cone_angle));
     }
 
-    static utils::ReadResult<LightInfo> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const LightInfo& a, const LightInfo& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(LightInfo);
 };
 
 // A named spot on one part: 32 bytes, read field by field.
@@ -65,10 +56,7 @@ struct LocationType {
         return std::tuple(field("part_id", &LocationType::part_id), field("frame", &LocationType::frame));
     }
 
-    static utils::ReadResult<LocationType> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const LocationType& a, const LocationType& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(LocationType);
 };
 
 // An event hook of a placement, kept as raw bytes. The payload length is
@@ -92,14 +80,11 @@ struct AnimationHook {
                           opaque_bytes("payload", &AnimationHook::payload));
     }
 
-    // Fails with "Unsupported AnimationHook type: 0x{type:08X}" just after
-    // `hook_param` when the type is unknown.
-    static utils::ReadResult<AnimationHook> unpack(utils::ByteReader& reader);
-    // A hook whose type is unknown or whose payload is not the length its
-    // type (and for type 5, its 16-bit value) gives stops the program.
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const AnimationHook& a, const AnimationHook& b) { return describe::same_fields(a, b); }
+    // `unpack` fails with "Unsupported AnimationHook type: 0x{type:08X}" just
+    // after `hook_param` when the type is unknown. Packing a hook whose type
+    // is unknown or whose payload is not the length its type (and for type 5,
+    // its 16-bit value) gives stops the program.
+    QM_DAT_RECORD(AnimationHook);
 };
 
 // The frames of every part in one placement, and its hooks. It carries no
@@ -118,7 +103,7 @@ struct PlacementType {
     // is one per part.
     void pack(utils::ByteWriter& writer) const;
 
-    friend bool operator==(const PlacementType& a, const PlacementType& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(PlacementType);
 };
 
 // A multi-part model (a portal file whose id starts with 0x02): one graphics
@@ -172,19 +157,18 @@ struct SetupModel {
             file_id("linked_id_e", &SetupModel::linked_id_e));
     }
 
-    // Hand-written: adds no frames of its own. A negative placement count
-    // fails with "SetupModel 0x{id:08X} declared negative placement count
-    // {count}" just after the count word. Bytes after `linked_id_e` are not
-    // examined.
-    static utils::ReadResult<SetupModel> unpack(utils::ByteReader& reader);
-    // Stores the number of parts as the count; keyed sections are written in
-    // key order. Every per-part list must follow the parts: parent_indices
-    // and default_scales one entry per part when their flag is set and empty
-    // when it is not, every placement one frame per part. A setup that breaks
-    // this would read back as another, and stops the program.
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const SetupModel& a, const SetupModel& b) { return describe::same_fields(a, b); }
+    // `unpack` is hand-written: it adds no frames of its own. A negative
+    // placement count fails with "SetupModel 0x{id:08X} declared negative
+    // placement count {count}" just after the count word. Bytes after
+    // `linked_id_e` are not examined.
+    //
+    // `pack` stores the number of parts as the count; keyed sections are
+    // written in key order. Every per-part list must follow the parts:
+    // parent_indices and default_scales one entry per part when their flag is
+    // set and empty when it is not, every placement one frame per part. A
+    // setup that breaks this would read back as another, and stops the
+    // program.
+    QM_DAT_RECORD(SetupModel);
 };
 
 }  // namespace quillmere_dat::file_type::setup_model

@@ -1,11 +1,8 @@
 #pragma once
 
 #include <quillmere/common/math.hpp>
-#include <quillmere/dat/describe/fields.hpp>
 #include <quillmere/dat/describe/math_fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
+#include <quillmere/dat/describe/record.hpp>
 
 #include <tuple>
 
@@ -21,10 +18,7 @@ struct Frame {
         return std::tuple(field("origin", &Frame::origin), field("orientation", &Frame::orientation));
     }
 
-    static utils::ReadResult<Frame> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const Frame& a, const Frame& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(Frame);
 };
 
 }  // namespace quillmere_dat::graphics

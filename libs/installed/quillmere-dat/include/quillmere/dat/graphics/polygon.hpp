@@ -1,9 +1,6 @@
 #pragma once
 
-#include <quillmere/dat/describe/fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
+#include <quillmere/dat/describe/record.hpp>
 
 #include <cstdint>
 #include <tuple>
@@ -43,14 +40,11 @@ struct Polygon {
     [[nodiscard]] bool has_pos_uvs() const noexcept;
     [[nodiscard]] bool has_neg_uvs() const noexcept;
 
-    static utils::ReadResult<Polygon> unpack(utils::ByteReader& reader);
-    // Stores the number of vertex ids as the count. A polygon that cannot be
-    // read back as it is stops the program: more than 255 vertex ids, or a
-    // texture index list that is not one index per vertex id where it is on
-    // the wire and empty where it is not.
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const Polygon& a, const Polygon& b) { return describe::same_fields(a, b); }
+    // `pack` stores the number of vertex ids as the count. A polygon that
+    // cannot be read back as it is stops the program: more than 255 vertex
+    // ids, or a texture index list that is not one index per vertex id where
+    // it is on the wire and empty where it is not.
+    QM_DAT_RECORD(Polygon);
 };
 
 }  // namespace quillmere_dat::graphics

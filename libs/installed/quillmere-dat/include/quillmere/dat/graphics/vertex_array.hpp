@@ -1,11 +1,8 @@
 #pragma once
 
 #include <quillmere/common/math.hpp>
-#include <quillmere/dat/describe/fields.hpp>
 #include <quillmere/dat/describe/math_fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
+#include <quillmere/dat/describe/record.hpp>
 
 #include <cstdint>
 #include <map>
@@ -24,10 +21,7 @@ struct Vec2Duv {
         return std::tuple(field("u", &Vec2Duv::u), field("v", &Vec2Duv::v));
     }
 
-    static utils::ReadResult<Vec2Duv> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const Vec2Duv& a, const Vec2Duv& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(Vec2Duv);
 };
 
 // One vertex of a mesh: 26 + 8 n bytes (n texture pairs), read field by field.
@@ -43,10 +37,7 @@ struct SWVertex {
                           field("normal", &SWVertex::normal), field("uvs", &SWVertex::uvs));
     }
 
-    static utils::ReadResult<SWVertex> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const SWVertex& a, const SWVertex& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(SWVertex);
 };
 
 // The vertices of a graphics object, keyed by the id each is stored under.
@@ -63,13 +54,10 @@ struct CVertexArray {
         return std::tuple(field("vertex_type", &CVertexArray::vertex_type), field("vertices", &CVertexArray::vertices));
     }
 
-    static utils::ReadResult<CVertexArray> unpack(utils::ByteReader& reader);
-    // Writes the count and entries, in id order, for `vertex_type` 1, and a
-    // count of 0 for any other type. An array of another type that holds
-    // vertices would lose them, and stops the program.
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const CVertexArray& a, const CVertexArray& b) { return describe::same_fields(a, b); }
+    // `pack` writes the count and entries, in id order, for `vertex_type` 1,
+    // and a count of 0 for any other type. An array of another type that
+    // holds vertices would lose them, and stops the program.
+    QM_DAT_RECORD(CVertexArray);
 };
 
 }  // namespace quillmere_dat::graphics

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <quillmere/dat/describe/fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
+#include <quillmere/dat/describe/record.hpp>
 
 #include <array>
 #include <cstdint>
@@ -40,10 +37,7 @@ struct CellLandblock {
 
     // Field by field: a failure names 'id', 'has_objects', 'terrain' or
     // 'height' in CellLandblock.
-    static utils::ReadResult<CellLandblock> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const CellLandblock& a, const CellLandblock& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(CellLandblock);
 };
 
 }  // namespace quillmere_dat::landblock

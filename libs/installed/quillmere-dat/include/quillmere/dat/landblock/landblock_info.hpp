@@ -1,10 +1,7 @@
 #pragma once
 
-#include <quillmere/dat/describe/fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
+#include <quillmere/dat/describe/record.hpp>
 #include <quillmere/dat/graphics/frame.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
 
 #include <cstdint>
 #include <map>
@@ -37,10 +34,7 @@ struct Stab {
         return std::tuple(file_id("id", &Stab::id), field("frame", &Stab::frame));
     }
 
-    static utils::ReadResult<Stab> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const Stab& a, const Stab& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(Stab);
 };
 
 // A building's portal: 8 bytes, a u16 count and that many u16, then 2 bytes
@@ -60,11 +54,8 @@ struct PortalInternal {
             field("other_portal_id", &PortalInternal::other_portal_id), field("stab_list", &PortalInternal::stab_list));
     }
 
-    static utils::ReadResult<PortalInternal> unpack(utils::ByteReader& reader);
-    // The padding is written as zeros. At most 0xFFFF stabs.
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const PortalInternal& a, const PortalInternal& b) { return describe::same_fields(a, b); }
+    // `pack` writes the padding as zeros. At most 0xFFFF stabs.
+    QM_DAT_RECORD(PortalInternal);
 };
 
 struct BuildInfo {
@@ -80,10 +71,7 @@ struct BuildInfo {
                           field("num_leaves", &BuildInfo::num_leaves), field("portals", &BuildInfo::portals));
     }
 
-    static utils::ReadResult<BuildInfo> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const BuildInfo& a, const BuildInfo& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(BuildInfo);
 };
 
 // A u16 count, a u16 bucket size (which must be there but is not kept), then
@@ -96,11 +84,8 @@ struct RestrictionTable {
         return std::tuple(field("tables", &RestrictionTable::tables));
     }
 
-    static utils::ReadResult<RestrictionTable> unpack(utils::ByteReader& reader);
-    // The bucket size is written as 0. At most 0xFFFF entries.
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const RestrictionTable& a, const RestrictionTable& b) { return describe::same_fields(a, b); }
+    // `pack` writes the bucket size as 0. At most 0xFFFF entries.
+    QM_DAT_RECORD(RestrictionTable);
 };
 
 // Bit of `pack_mask` announcing the restriction table.
@@ -123,15 +108,12 @@ struct LandblockInfo {
                           field("restriction_tables", &LandblockInfo::restriction_tables));
     }
 
-    // Decodes the whole record from the first byte of the file's data; bytes
-    // after the last field are ignored.
-    static utils::ReadResult<LandblockInfo> unpack(utils::ByteReader& reader);
-    // At most 0xFFFF buildings. The table is written when `pack_mask` bit 0 is
-    // set, and should be present exactly then: a mismatch asserts in debug
-    // builds; otherwise the bit decides (an empty table, or none).
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const LandblockInfo& a, const LandblockInfo& b) { return describe::same_fields(a, b); }
+    // `unpack` decodes the whole record from the first byte of the file's
+    // data; bytes after the last field are ignored. `pack` writes at most
+    // 0xFFFF buildings, and the table when `pack_mask` bit 0 is set; the table
+    // should be present exactly then: a mismatch asserts in debug builds;
+    // otherwise the bit decides (an empty table, or none).
+    QM_DAT_RECORD(LandblockInfo);
 };
 
 }  // namespace quillmere_dat::landblock

@@ -1,11 +1,8 @@
 #pragma once
 
 #include <quillmere/common/math.hpp>
-#include <quillmere/dat/describe/fields.hpp>
 #include <quillmere/dat/describe/math_fields.hpp>
-#include <quillmere/dat/describe/same_value.hpp>
-#include <quillmere/dat/utils/byte_reader.hpp>
-#include <quillmere/dat/utils/byte_writer.hpp>
+#include <quillmere/dat/describe/record.hpp>
 
 #include <array>
 #include <cstddef>
@@ -54,10 +51,7 @@ struct PortalPoly {
         return std::tuple(field("portal_index", &PortalPoly::portal_index), field("poly_id", &PortalPoly::poly_id));
     }
 
-    static utils::ReadResult<PortalPoly> unpack(utils::ByteReader& reader);
-    void pack(utils::ByteWriter& writer) const;
-
-    friend bool operator==(const PortalPoly& a, const PortalPoly& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD(PortalPoly);
 };
 
 // Only `leaf_index` is stored in drawing and structural trees; physics trees
@@ -74,7 +68,7 @@ struct BspLeaf {
                           field("sphere", &BspLeaf::sphere), field("poly_ids", &BspLeaf::poly_ids));
     }
 
-    friend bool operator==(const BspLeaf& a, const BspLeaf& b) { return describe::same_fields(a, b); }
+    QM_DAT_RECORD_EQUALITY(BspLeaf);
 };
 
 // A split by `plane`. The tag decides which children follow on the wire:
