@@ -20,6 +20,7 @@ string(REGEX REPLACE "-.*" "" quillmere_cross_cpu "${QUILLMERE_CROSS_TRIPLET}")
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${quillmere_cross_cpu})
+set(CMAKE_C_COMPILER ${QUILLMERE_CROSS_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${QUILLMERE_CROSS_TRIPLET}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${QUILLMERE_CROSS_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH /usr/${QUILLMERE_CROSS_TRIPLET} /usr/lib/${QUILLMERE_CROSS_TRIPLET})
@@ -29,6 +30,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# The tests' GoogleTest is built for the target from Debian's sources
+# (package googletest).
+set(QUILLMERE_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "")
 # qemu-user names some CPUs its own way.
 set(quillmere_qemu_cpu ${quillmere_cross_cpu})
 if(quillmere_cross_cpu STREQUAL "i686")
