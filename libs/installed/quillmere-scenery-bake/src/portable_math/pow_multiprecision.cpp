@@ -450,8 +450,11 @@ double pow_multiprecision(double x, double y) noexcept {
 
         const WithError power = exp_series(fp, r, r_error);
         const double error_units = std::ceil(power.error * (1 + 0x1p-20)) + 1;
-        if (!(error_units < 0x1p62 && error_units < std::ldexp(1.0, static_cast<int>(frac) - 8))) continue;
-        const Limbs error = fp.units(static_cast<std::uint64_t>(error_units));
+        if (!(error_units < std::ldexp(1.0, static_cast<int>(frac) - 8))) continue;
+        // The count (an integer once rounded up) as a fixed-point number.
+        const Decomposed count = decompose(error_units);
+        const Limbs error = count.exponent >= 0 ? FixedPoint::shift_left(fp.units(count.significand), count.exponent)
+                                                : FixedPoint::shift_right(fp.units(count.significand), -count.exponent);
         const Limbs low = FixedPoint::sub(power.value, error);
         const Limbs high = FixedPoint::add(power.value, error);
         const double low_rounded = round_dyadic(low, scale - frac);
