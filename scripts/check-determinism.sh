@@ -21,7 +21,6 @@ cd "$(dirname "$0")/.."
 export LC_ALL=C  # file-name order of the run files, as the golden digest takes it
 
 scripts/install-deps.sh clang-19 libclang-rt-19-dev g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
-scripts/install-cross-libraries.sh arm64 s390x
 
 golden_file=apps/quillmere-tools/scenery-bake-determinism/golden/demo-world.txt
 golden() { awk -v key="$1" '$1 == key { print $2 }' "$golden_file"; }
