@@ -8,6 +8,17 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_
 if(result)
   message(FATAL_ERROR "install failed")
 endif()
+# The exported targets ask for nothing beyond the package's own libraries.
+file(GLOB_RECURSE target_files ${WORK_DIR}/prefix/*/QuillmereTargets*.cmake)
+if(NOT target_files)
+  message(FATAL_ERROR "no exported targets installed")
+endif()
+foreach(target_file IN LISTS target_files)
+  file(STRINGS ${target_file} foreign REGEX "mpfr|gmp")
+  if(foreign)
+    message(FATAL_ERROR "${target_file} names MPFR or GMP:\n${foreign}")
+  endif()
+endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${CONSUMER_SOURCE} -B ${WORK_DIR}/build
                         -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
                         "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"

@@ -1,8 +1,9 @@
-// The portable math functions: C's special values, known values, and the
-// inputs whose results lie closest to a rounding boundary (found by the
-// exhaustive run of verify/), each with the bits of its correctly rounded
-// result. Results are compared bit for bit; NaN results must be the
-// canonical quiet NaN.
+// The portable math functions: C's special values, known values, the ends
+// of each fast path's range, and the inputs whose results lie closest to a
+// rounding boundary (found by the exhaustive run of verify/), each with the
+// bits of its correctly rounded result, computed once with MPFR (not with the
+// code under test). Results are compared bit for bit; NaN results must be
+// the canonical quiet NaN.
 
 #include <quillmere/scenery_bake/portable_math.hpp>
 
@@ -106,6 +107,22 @@ INSTANTIATE_TEST_SUITE_P(KnownValues, PortableMathSinCos, testing::Values(
     SinCos{0x43C80000, 0xBF59D5DA, 0xBF0679D2},   // 400
     SinCos{0x7F7FFFFF, 0xBF0599B3, 0x3F5A5F96},   // largest float
     SinCos{0xFF7FFFFF, 0x3F0599B3, 0x3F5A5F96}));
+
+// The ends of the reductions' ranges: none below pi/4, Cody-Waite's up to
+// 2^22, the full reduction from there on; k = round(x 2/pi) either way at
+// 3pi/4; the float closest to a multiple of pi/2 below 2^22, where
+// Cody-Waite's r is smallest.
+INSTANTIATE_TEST_SUITE_P(ReductionRanges, PortableMathSinCos, testing::Values(
+    SinCos{0x3F490FDA, 0x3F3504F3, 0x3F3504F4},   // largest float below pi/4
+    SinCos{0x3F490FDB, 0x3F3504F3, 0x3F3504F3},   // float(pi/4), the first reduced
+    SinCos{0xBF490FDB, 0xBF3504F3, 0x3F3504F3},
+    SinCos{0x4016CBE4, 0x3F3504F3, 0xBF3504F3},   // float(3pi/4)
+    SinCos{0x437CE5F1, 0x3F800000, 0xB18FD1DE},   // |r| = 2^-27.8
+    SinCos{0xC37CE5F1, 0xBF800000, 0xB18FD1DE},
+    SinCos{0x4A7FFFFF, 0x3F63D5D0, 0x3EE97873},   // largest float below 2^22
+    SinCos{0x4A800000, 0x3F79A214, 0x3E62F4A2},   // 2^22
+    SinCos{0xCA800000, 0xBF79A214, 0x3E62F4A2},
+    SinCos{0x4A800001, 0x3F764698, 0xBE8BC65D}));
 
 // Inputs whose sine or cosine lies closest to a midpoint between two floats,
 // found by the exhaustive run: the fast path cannot decide them.
@@ -228,7 +245,13 @@ INSTANTIATE_TEST_SUITE_P(SpecialValues, PortableMathPow, testing::Values(
     Binary64{dtwo, dninf, dpz}, Binary64{0xBFE0000000000000, dpinf, dpz},
     // Infinite x.
     Binary64{dninf, dthree, dninf}, Binary64{dninf, dtwo, dpinf}, Binary64{dninf, dminus_three, dnz},
-    Binary64{dninf, dminus_two, dpz}, Binary64{dpinf, dminus_two, dpz}, Binary64{dpinf, dhalf, dpinf}));
+    Binary64{dninf, dminus_two, dpz}, Binary64{dpinf, dminus_two, dpz}, Binary64{dpinf, dhalf, dpinf},
+    Binary64{dninf, 0xBFE0000000000000, dpz}, Binary64{dninf, dhalf, dpinf},
+    Binary64{dpinf, dpz, done}, Binary64{done, dpinf, done},
+    // More zeros and infinite y.
+    Binary64{dpz, 0xBFF0000000000000, dpinf}, Binary64{dnz, 0xBFF0000000000000, dninf},
+    Binary64{dpz, dninf, dpinf}, Binary64{dnz, dpinf, dpz}, Binary64{0x3FF8000000000000, dninf, dpz},
+    Binary64{0xBFE0000000000000, dninf, dpinf}));
 
 INSTANTIATE_TEST_SUITE_P(ExactAndRangeLimits, PortableMathPow, testing::Values(
     Binary64{0x4010000000000000, dhalf, dtwo},                       // 4^0.5 = 2
@@ -241,9 +264,78 @@ INSTANTIATE_TEST_SUITE_P(ExactAndRangeLimits, PortableMathPow, testing::Values(
     Binary64{dminus_two, 0x408FF80000000000, 0xFFE0000000000000},    // (-2)^1023
     Binary64{0x4000000000000001, 0x408FF80000000000, 0x7FE00000000003FF}));  // (2+ulp)^1023
 
-// Exact ties: squares of 27-bit numbers that need 54 bits, rounded to even.
+// Exact results from roots: x^y with y = n/2^j is exact only when x is a
+// 2^j-th power.
+INSTANTIATE_TEST_SUITE_P(ExactRoots, PortableMathPow, testing::Values(
+    Binary64{0x4054400000000000, 0x3FD0000000000000, dthree},               // 81^(1/4) = 3
+    Binary64{0x4054400000000000, 0x3FE8000000000000, 0x403B000000000000},   // 81^(3/4) = 27
+    Binary64{0x3FD4400000000000, 0x3FE8000000000000, 0x3FDB000000000000},   // (81 2^-8)^(3/4) = 27 2^-6
+    Binary64{0x40B9A10000000000, 0x3FD0000000000000, 0x4022000000000000},   // 6561^(1/4) = 9
+    Binary64{0x0010000000000000, dhalf, 0x2000000000000000},                // (2^-1022)^(1/2)
+    Binary64{0x0000000000000001, dhalf, 0x1E60000000000000}));              // (2^-1074)^(1/2) = 2^-537
+
+// Exact ties, rounded to even: squares of 27-bit numbers that need 54 bits,
+// cubes of 18-bit ones, 3^34, and a subnormal halfway between two others.
 INSTANTIATE_TEST_SUITE_P(Ties, PortableMathPow, testing::Values(
     Binary64{0x3FEFFFFFFC000000, dtwo, 0x3FEFFFFFF8000000},    // (1 - 2^-27)^2
     Binary64{0x3FEFFFFFF4000000, dtwo, 0x3FEFFFFFE8000004},    // ((2^27 - 3) 2^-27)^2
-    Binary64{0x1E48000000000000, dtwo, dpz}));                 // (3 2^-540)^2 = 0.14 of 2^-1074
+    Binary64{0x1E48000000000000, dtwo, dpz},                   // (3 2^-540)^2 = 0.14 of 2^-1074
+    Binary64{0x422FFFF000020000, 0x3FF8000000000000, 0x434FFFE800060000},   // ((2^18 - 1)^2)^1.5
+    Binary64{0x4022000000000000, 0x4031000000000000, 0x434D9FE779881944},   // 9^17 = 3^34
+    Binary64{0x3298000000000000, 0x4014000000000000, 0x000000000000007A},   // (3 2^-215)^5 = 243 2^-1075
+    Binary64{dhalf, 0x4090CC0000000000, dpz}));                             // 0.5^1075 = 2^-1075
+
+// Not exact, but within 2^-81 of a midpoint ((W^2 +- 1)^1.5 is
+// W^3 +- 1.5 W plus 0.375/W) or 2^-107 ((1 + 2^-52)^0.5 = 1 + 2^-53 - 2^-107):
+// decided by the multi-precision stage.
+INSTANTIATE_TEST_SUITE_P(NearMidpoints, PortableMathPow, testing::Values(
+    Binary64{0x42B0201000000100, 0x3FF8000000000000, 0x4410303010000182},
+    Binary64{0x42B0200FFFFFFF00, 0x3FF8000000000000, 0x441030300FFFFE7F},
+    Binary64{0x42B0609000000100, 0x3FF8000000000000, 0x441091B1B0000185},
+    Binary64{0x42B0608FFFFFFF00, 0x3FF8000000000000, 0x441091B1AFFFFE7C},
+    Binary64{0x3FF0000000000001, dhalf, done}));
+
+// Both ends of the range: overflow at 2^1024 (and nothing below it
+// overflows), the tie at 2^-1075 (above it rounds up to the smallest
+// subnormal, below it to zero), subnormal results, and the fast path's limits
+// on z = y log x (-708 < z < 709).
+INSTANTIATE_TEST_SUITE_P(RangeThresholds, PortableMathPow, testing::Values(
+    Binary64{0x5FF0000000000000, dtwo, dpinf},                              // (2^512)^2
+    Binary64{0x5FEFFFFFFFFFFFFF, dtwo, 0x7FEFFFFFFFFFFFFE},                 // just below the largest double
+    Binary64{dtwo, 0x408FFFFFFFFFFFFF, 0x7FEFFFFFFFFFFD3A},                 // 2^(1024 - 2^-42)
+    Binary64{0x3FF0000000000001, 0x43C62E42FEFA39EF, 0x7FEFFFFFFFFFFC64},   // (1 + 2^-52)^(2^61 ln 2)
+    Binary64{dminus_two, 0x4090000000000000, dpinf},                        // (-2)^1024
+    Binary64{dminus_two, 0x4090040000000000, dninf},                        // (-2)^1025
+    Binary64{0x3FE0000000000001, 0x4090CC0000000000, 0x0000000000000001},   // (0.5 (1 + 2^-52))^1075
+    Binary64{dtwo, 0xC090CA0000000000, 0x0000000000000001},                 // 2^-1074.5
+    Binary64{dtwo, 0xC090CE0000000000, dpz},                                // 2^-1075.5
+    Binary64{dtwo, 0xC08FF40000000000, 0x000B504F333F9DE6},                 // 2^-1022.5
+    Binary64{dhalf, 0x408FEC0000000000, 0x0016A09E667F3BCD},                // 0.5^1021.5: z = -708.05
+    Binary64{0x4024000000000000, 0xC073600000000000, 0x000012688B70E62B},   // 10^-310
+    Binary64{dtenth, 0x4074000000000000, 0x00000000000007E8},               // 0.1^320
+    Binary64{0x0000000000000001, 0x3FEFF85F58319443, 0x0000000000000002},   // (2^-1074)^(1073/1074)
+    Binary64{dtwo, 0x408FF60000000000, 0x7FDAE89F995AD3AD},                 // 2^1022.75
+    Binary64{0x4005BF0A8B145769, 0x408627EB851EB852, 0x7FDCF7A5E00F7E61},   // e^708.99
+    Binary64{0x4005BF0A8B145769, 0xC0861FEB851EB852, 0x001805DC5256F68B})); // e^-707.99
+
+// Negative bases with integer exponents: the sign of an odd power, ties and
+// underflow to -0 included.
+INSTANTIATE_TEST_SUITE_P(NegativeBases, PortableMathPow, testing::Values(
+    Binary64{dminus_two, dminus_three, 0xBFC0000000000000},                 // -1/8
+    Binary64{dminus_three, 0x4014000000000000, 0xC06E600000000000},         // -243
+    Binary64{0xBFF8000000000000, 0x403F000000000000, 0xC1118E2A5AFB5158},   // (-1.5)^31
+    Binary64{dminus_one, 0x4340000000000000, done},                         // (-1)^(2^53)
+    Binary64{dminus_one, 0x433FFFFFFFFFFFFF, dminus_one},                   // (-1)^(2^53 - 1)
+    Binary64{0xC022000000000000, 0x4031000000000000, 0xC34D9FE779881944},   // (-9)^17: a tie
+    Binary64{0xB298000000000000, 0x4014000000000000, 0x800000000000007A},   // (-3 2^-215)^5: a tie
+    Binary64{0xBFE0000000000000, 0x4090CC0000000000, dnz},                  // (-0.5)^1075
+    Binary64{dminus_two, 0xC090CC0000000000, dnz},                          // (-2)^-1075
+    Binary64{dminus_two, 0xC090C80000000000, 0x0000000000000001}));         // (-2)^-1074
+
+// The baker's scale draws: high/low to the power of a draw in [0, 1).
+INSTANTIATE_TEST_SUITE_P(BakerDomain, PortableMathPow, testing::Values(
+    Binary64{0x3FF8000009FFFFFE, 0x3FEFFFFFF77322D5, 0x3FF8000007665E73},   // 1.2f/0.8f, the largest draw
+    Binary64{0x3FF8000009FFFFFE, 0x3DEFFFFFF79322D5, 0x3FF0000000067CC9},   // the smallest nonzero draw
+    Binary64{0x4040000000000000, 0x3FEFFFFFFFF00000, 0x403FFFFFFFC88C59},   // 32^(1 - 2^-32)
+    Binary64{0x3FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFF}));
 }  // namespace

@@ -9,19 +9,23 @@
 // the whole range, plus hand-picked hard cases. The oracle for the binary32
 // functions is LLVM's C library (correctly rounded); where it and the
 // portable function disagree, MPFR decides. pow is checked against MPFR's
-// pow rounded to binary64 (53 bits, binary64's exponent range, subnormals).
-// Results are compared bit for bit, any NaN equal to any NaN.
+// pow rounded to binary64 (53 bits, binary64's exponent range, subnormals)
+// on every input: LLVM's C library of this Debian release has no binary64
+// pow to screen with. Results are compared bit for bit, any NaN equal to any
+// NaN.
 //
 // Prints per function the inputs checked, the mismatches (with the first
 // few inputs), the oracle's own errors, how many inputs took the slow path
-// (for pow: were left to MPFR by the fast path),
-// the inputs whose fast approximation lay closest to a rounding boundary,
-// and the seconds taken. Exits 0 only when nothing mismatched.
+// (for pow: were left by the fast path, and how many of those reached the
+// exact or multi-precision stages), the inputs whose fast approximation lay
+// closest to a rounding boundary, and the seconds taken. Exits 0 only when
+// nothing mismatched.
 //
 // --bench prints the cost per call of each portable function and of the
 // system C library's function over the baker's domains.
 
 #include "approximations.hpp"
+#include "pow_stages.hpp"
 #include "double_double.hpp"
 
 #include <quillmere/scenery_bake/portable_math.hpp>
@@ -146,6 +150,7 @@ struct Report {
     std::uint64_t mismatches = 0;
     std::uint64_t oracle_errors = 0;
     std::uint64_t slow_path = 0;
+    std::uint64_t last_resort = 0;  // pow: decided by pow_exact or pow_multiprecision
     std::vector<std::string> first_mismatches;
     std::vector<Hard> hardest;
     double seconds = 0;
@@ -155,6 +160,7 @@ struct Report {
         mismatches += other.mismatches;
         oracle_errors += other.oracle_errors;
         slow_path += other.slow_path;
+        last_resort += other.last_resort;
         for (const auto& m : other.first_mismatches) {
             if (first_mismatches.size() < mismatches_kept) first_mismatches.push_back(m);
         }
@@ -181,6 +187,10 @@ struct Report {
                     static_cast<unsigned long long>(mismatches),
                     static_cast<unsigned long long>(oracle_errors),
                     static_cast<unsigned long long>(slow_path), seconds);
+        if (last_resort != 0) {
+            std::printf("  decided by the exact or multi-precision stages: %llu\n",
+                        static_cast<unsigned long long>(last_resort));
+        }
         for (const auto& m : first_mismatches) std::printf("  mismatch: %s\n", m.c_str());
         for (const auto& h : hardest) {
             std::printf("  near a boundary (2^%.1f): %s\n", std::log2(h.distance), h.text.c_str());
@@ -390,8 +400,15 @@ void check_pow(double x, double y, Report& r) {
     const double p = pm::pow(x, y);
     const double m = mpfr_rounded(binary64, mpfr_pow, x, y);
     ++r.checked;
-    double fast = 0;
-    if (!detail::pow_fast_path(x, y, &fast)) ++r.slow_path;
+    double stage = 0;
+    const bool finite_positive = x > 0 && x - x == 0 && y - y == 0 && x != 1 && y != 0;
+    if (!detail::pow_fast_path(x, y, &stage)) {
+        ++r.slow_path;
+        if (finite_positive && !detail::pow_double_double_path(x, y, &stage) &&
+            !detail::pow_out_of_range(x, y, &stage)) {
+            ++r.last_resort;
+        }
+    }
     if (!same(p, m)) r.mismatch("x=" + hex(x) + " y=" + hex(y) + " gave " + hex(p) + " want " + hex(m));
 }
 
@@ -433,6 +450,19 @@ std::vector<std::pair<double, double>> pow_hard_cases() {
         cases.emplace_back(3.0 * 0x1p-540, static_cast<double>(i) * 0.5);
         cases.emplace_back(1.0 + static_cast<double>(i) * 0x1p-52, 0x1p62);
         cases.emplace_back(1.0 - static_cast<double>(i) * 0x1p-53, 0x1p62);
+    }
+    // Ties from roots and subnormal ties: (W^2)^1.5 = W^3 and 9^17 = 3^34
+    // need 54 bits; (3 2^-215)^5 = 243 2^-1075 lies halfway between two
+    // subnormals.
+    for (std::uint64_t w = (1u << 18) - 99; w < (1u << 18); w += 2) {
+        cases.emplace_back(static_cast<double>(w * w), 1.5);
+        cases.emplace_back(static_cast<double>(w * w), -1.5);
+    }
+    for (int i = 1; i <= 99; i += 2) {
+        cases.emplace_back(static_cast<double>(i) * 0x1p-215, 5.0);
+        cases.emplace_back(-static_cast<double>(i) * 0x1p-215, 5.0);
+        cases.emplace_back(static_cast<double>(i * i), 8.5);
+        cases.emplace_back(-static_cast<double>(i), 17.0);
     }
     for (std::uint32_t h : {0u, 1u, 2u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
         for (const double x : {0.5, 1.0, 2.0, 4.0, 1.5, 0.75}) cases.emplace_back(x, baker_exponent(h));
@@ -521,12 +551,12 @@ int bench(std::size_t calls) {
         time_per_call(calls, [&](std::size_t i) { return bits(::atan2f(ys[i], xs[i])); }));
     row("pow", time_per_call(calls, [&](std::size_t i) { return bits(pm::pow(bases[i], exponents[i])); }),
         time_per_call(calls, [&](std::size_t i) { return bits(std::pow(bases[i], exponents[i])); }));
-    std::size_t left_to_mpfr = 0;
+    std::size_t left = 0;
     for (std::size_t i = 0; i < calls; ++i) {
         double ignored = 0;
-        if (!detail::pow_fast_path(bases[i], exponents[i], &ignored)) ++left_to_mpfr;
+        if (!detail::pow_fast_path(bases[i], exponents[i], &ignored)) ++left;
     }
-    std::printf("  pow left to MPFR: %zu of %zu\n", left_to_mpfr, calls);
+    std::printf("  pow left by its fast path: %zu of %zu\n", left, calls);
     return 0;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // The double-precision approximations the binary32 functions round from,
-// before their rounding test, and pow's fast path. The verification program uses them to find the
+// before their rounding test. The verification program uses them to find the
 // inputs whose values lie closest to a rounding boundary; the functions
-// themselves are in quillmere/scenery_bake/portable_math.hpp.
+// themselves are in quillmere/scenery_bake/portable_math.hpp (pow's stages
+// are in pow_stages.hpp).
 
 namespace quillmere_scenery_bake::portable_math::detail {
 
@@ -16,9 +17,5 @@ double atan_approximation(float x) noexcept;
 // atan2(y, x) for finite x and y not both zero, within a relative
 // fast_path_error.
 double atan2_approximation(float y, float x) noexcept;
-
-// pow's double-double fast path: sets *out to the correctly rounded x^y and
-// returns true, or returns false when the input is left to MPFR.
-bool pow_fast_path(double x, double y, double* out) noexcept;
 
 }  // namespace quillmere_scenery_bake::portable_math::detail

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Prints the constants of the portable math functions (python3 with mpmath):
-the bits of 2/pi, and double-double values (hi + lo, each rounded to nearest)
-of pi, 1/n!, atan(k/16), 1/(2k+1), log 2, log(1 + k/128) and 2^(j/64)."""
+the bits of 2/pi, pi/2 in three parts for sincosf's Cody-Waite reduction,
+double-double values (hi + lo, each rounded to nearest) of pi, 1/n!,
+atan(k/16), 1/(2k+1), log 2, log(1 + k/128) and 2^(j/64), and log 2 and
+log(2)/64 split for pow's fast path (the high part short enough that small
+integer multiples of it are exact)."""
 import mpmath
 from mpmath import mp, mpf
 
@@ -11,6 +14,11 @@ def dd(v):
     lo = float(v - mpf(hi))
     return hi, lo
 def h(v): return float(v).hex()
+def rounded_to_bits(v, bits):
+    """v rounded to nearest with `bits` significant bits."""
+    e = mpmath.floor(mpmath.log(abs(v), 2))
+    scale = mpf(2) ** (bits - 1 - e)
+    return mpmath.nint(v * scale) / scale
 print("// 2/pi")
 v = 2/mp.pi
 words = [0]
@@ -40,3 +48,12 @@ for k in range(-38, 54):
 print("// 2^(j/64)")
 for j in range(64):
     a, b = dd(mpmath.power(2, mpf(j) / 64)); print(j, "{%s, %s}," % (h(a), h(b)))
+print("// pi/2 = part1 + part2 + part3, the first two of 30 bits")
+p1 = rounded_to_bits(mp.pi / 2, 30)
+p2 = rounded_to_bits(mp.pi / 2 - p1, 30)
+p3 = mp.pi / 2 - p1 - p2
+print(h(p1), h(p2), h(p3), "2/pi", h(2 / mp.pi))
+print("// log 2 with a 42-bit high part, log(2)/64 with a 36-bit one")
+for name, val, bits in [("ln2", mpmath.log(2), 42), ("ln2/64", mpmath.log(2) / 64, 36)]:
+    hi = rounded_to_bits(val, bits)
+    print(name, h(hi), h(val - hi))
