@@ -34,8 +34,9 @@ using Result = std::expected<T, ErrorNumber>;
 // Interrupted requests are repeated.
 [[nodiscard]] Result<std::size_t> read_some(int fd, std::span<std::uint8_t> out);
 
-// Reads what one request gives at `offset`, into `first` and then `second`,
-// without moving the file position; 0 at the end.
+// Reads what one request gives at `offset`, into `first` and then `second`;
+// 0 at the end. Where the file position is left is the system's affair: a
+// descriptor read this way is read only this way.
 [[nodiscard]] Result<std::size_t> read_some_at(int fd, std::uint64_t offset, std::span<std::uint8_t> first,
                                                std::span<std::uint8_t> second = {});
 
