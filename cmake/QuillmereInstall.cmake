@@ -36,8 +36,8 @@ install(FILES ${PROJECT_BINARY_DIR}/QuillmereConfig.cmake ${PROJECT_BINARY_DIR}/
   DESTINATION ${config_dir} COMPONENT development)
 
 # A project outside this tree configures and builds against the installed
-# package.
-if(QUILLMERE_BUILD_TESTS)
+# package (with this build's own compiler, so not in a cross build).
+if(QUILLMERE_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME package.ConsumerBuildsAgainstTheInstalledTree
     COMMAND ${CMAKE_COMMAND}
       -DBUILD_DIR=${PROJECT_BINARY_DIR}

@@ -32,7 +32,14 @@ std::size_t spanned(std::span<const std::uint16_t> landblocks) {
 std::expected<MapOutput, ContextError> MapOutput::from_option(const std::string& out) {
     if (out == "-") return MapOutput{Kind::standard_output, {}};
     const std::filesystem::path path = quillmere_system::utf8_path(out);
-    if (path.extension() == ".png") return MapOutput{Kind::png_file, path};
+    if (path.extension() == ".png") {
+        if (!quillmere_scenery_map::can_render_png()) {
+            return std::unexpected(ContextError("--out " + out +
+                                                ": this build cannot draw PNG (it has no librsvg); give a file name "
+                                                "ending in .svg, or - for SVG on standard output"));
+        }
+        return MapOutput{Kind::png_file, path};
+    }
     if (path.extension() == ".svg" || !path.has_extension()) return MapOutput{Kind::svg_file, path};
     return std::unexpected(
         ContextError("--out " + out + ": give a file name ending in .svg or .png, or - for SVG on standard output"));

@@ -17,6 +17,9 @@
 
 using namespace quillmere_bake_driver;
 using quillmere_scenery_bake::math::MathMode;
+
+// The mode whose golden digest holds here (test_world::platform_golden_here).
+constexpr MathMode golden_mode = test_world::platform_golden_here ? MathMode::platform : MathMode::portable;
 using quillmere_test_support::sha256_hex;
 using quillmere_tool_support::resolve_landblocks;
 using quillmere_tool_support::WholeWorld;
@@ -51,7 +54,7 @@ protected:
 
     std::expected<BakeTotals, ContextError> bake(std::span<const std::uint16_t> landblocks, unsigned threads,
                                                  LandblockSink& sink, const Progress& progress = {}) {
-        return bake_landblocks(region_, *portal_, *cell_, landblocks, threads, MathMode::platform, sink, progress);
+        return bake_landblocks(region_, *portal_, *cell_, landblocks, threads, golden_mode, sink, progress);
     }
 
     std::optional<quillmere_dat::DatDatabase> portal_;
@@ -68,7 +71,7 @@ TEST_F(BakePool, EveryThreadCountGivesThePlacementLinesInLandblockOrder) {
     // Every landblock baked in turn, its placements joined into file contents.
     std::string expected;
     std::size_t expected_placements = 0;
-    quillmere_world::LandblockBaker baker(region_, *portal_, *cell_);
+    quillmere_world::LandblockBaker baker(region_, *portal_, *cell_, golden_mode);
     for (const std::uint16_t landblock : landblocks) {
         const auto bake = baker.bake(landblock);
         if (!bake) continue;
@@ -95,8 +98,8 @@ TEST_F(BakePool, DigestOfTheSquareIsTheGoldenDigestAndTheDirectoryFilesConcatena
     DigestSink digest;
     const auto totals = bake(square, 2, digest);
     ASSERT_TRUE(totals.has_value());
-    EXPECT_EQ(digest.hex_digest(), golden.at("sha256"));
-    EXPECT_EQ(std::to_string(totals->placements), golden.at("placements"));
+    EXPECT_EQ(digest.hex_digest(), golden.at(test_world::golden_digest_key()));
+    EXPECT_EQ(std::to_string(totals->placements), golden.at(test_world::golden_placements_key()));
 
     const fs::path directory = test_world::scratch() / "pool-directory" / "nested";
     auto files = DirectorySink::create(directory, false);
@@ -111,7 +114,7 @@ TEST_F(BakePool, DigestOfTheSquareIsTheGoldenDigestAndTheDirectoryFilesConcatena
         ++count;
     }
     EXPECT_EQ(count, 169U);
-    EXPECT_EQ(sha256_hex(concatenated), golden.at("sha256"));
+    EXPECT_EQ(sha256_hex(concatenated), golden.at(test_world::golden_digest_key()));
 
     const fs::path one_file = test_world::scratch() / "pool-file" / "square.jsonl";
     auto stream = StreamSink::create(one_file);

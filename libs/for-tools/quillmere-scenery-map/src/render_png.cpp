@@ -62,10 +62,14 @@ std::unexpected<ContextError> failure(const std::string& what) {
 }  // namespace
 
 #ifndef QUILLMERE_HAVE_RSVG
+bool can_render_png() noexcept { return false; }
+
 std::expected<std::string, ContextError> render_png(std::string_view /*svg*/, double /*scale*/) {
     return failure("this build has no librsvg to draw PNG with: write the map as .svg instead");
 }
 #else
+bool can_render_png() noexcept { return true; }
+
 std::expected<std::string, ContextError> render_png(std::string_view svg, double scale) {
     GError* error = nullptr;
     std::unique_ptr<RsvgHandle, GObjectRelease> handle(

@@ -87,8 +87,14 @@ TEST(SceneryDiffMap, OneMarkerPerSideOfEachDifferingPlacementWhereItStands) {
     EXPECT_NE(title_of(elements, b[1]).find("vertex (0, 0), object 5"), std::string::npos);
     EXPECT_NE(svg.find("B: out-b &amp; &lt;more&gt;"), std::string::npos);
 
-    // librsvg, which draws the scenery map's PNG, draws it too.
+    // librsvg, which draws the scenery map's PNG, draws it too; a build
+    // without it says so.
     const auto png = render_png(svg, 1.0);
+    if (!quillmere_scenery_map::can_render_png()) {
+        ASSERT_FALSE(png.has_value());
+        EXPECT_NE(png.error().message().find("no librsvg"), std::string::npos) << png.error().message();
+        return;
+    }
     ASSERT_TRUE(png.has_value()) << png.error().message();
     EXPECT_EQ(png->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }

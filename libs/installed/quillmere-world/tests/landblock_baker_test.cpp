@@ -19,15 +19,16 @@ using quillmere_world::World;
 TEST(LandblockBaker, TheSquareBakedOneCallAtATimeGivesTheGoldenDigest) {
     auto world = World::open(test_world::demo().portal, test_world::demo().cell);
     ASSERT_TRUE(world.has_value()) << world.error().report();
-    LandblockBaker baker(*world);
+    LandblockBaker baker(*world, test_world::platform_golden_here ? LandblockBaker::MathMode::platform
+                                                                  : LandblockBaker::MathMode::portable);
     std::string all;
     std::size_t placements = 0;
     for (const std::uint16_t landblock : quillmere_world::landblock_rectangle(0xA3AE, 0xAFBA)) {
         placements += baker.append_lines(landblock, all);
     }
     const auto golden = test_world::golden();
-    EXPECT_EQ(quillmere_test_support::sha256_hex(all), golden.at("sha256"));
-    EXPECT_EQ(std::to_string(placements), golden.at("placements"));
+    EXPECT_EQ(quillmere_test_support::sha256_hex(all), golden.at(test_world::golden_digest_key()));
+    EXPECT_EQ(std::to_string(placements), golden.at(test_world::golden_placements_key()));
 }
 
 TEST(LandblockBaker, LinesAreThePlacementsLinesAndALandblockWithoutTerrainHasNone) {

@@ -100,6 +100,17 @@ inline constexpr bool has_posix_shell = true;
     if (!::test_world::has_posix_shell) \
     GTEST_SKIP() << "runs the tools through a POSIX shell, which this system lacks"
 
+// The golden platform digest pins glibc's math on x86-64. Elsewhere (another
+// C library, another CPU) the tests that bake to a golden digest bake in
+// portable mode, whose digest is the same everywhere.
+#if defined(__GLIBC__) && defined(__x86_64__)
+inline constexpr bool platform_golden_here = true;
+#else
+inline constexpr bool platform_golden_here = false;
+#endif
+inline const char* golden_digest_key() { return platform_golden_here ? "sha256" : "portable-sha256"; }
+inline const char* golden_placements_key() { return platform_golden_here ? "placements" : "portable-placements"; }
+
 struct Outcome {
     int status = -1;
     std::string stdout_text;

@@ -11,6 +11,10 @@ namespace quillmere_scenery_map {
 // The largest PNG side drawn, in pixels (the image library's own limit).
 inline constexpr double largest_png_side = 32767;
 
+// Whether this build draws PNG: it needs librsvg, which Debian ships for
+// Linux only; without it render_png fails saying so.
+[[nodiscard]] bool can_render_png() noexcept;
+
 // Rasterises `svg` (a map render_svg made) to PNG bytes: `scale` pixels per
 // unit of the SVG's width and height (one unit is one metre on the map).
 // Fails with "render PNG: ..." when the SVG cannot be read or the picture
