@@ -131,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(ClosestToABoundary, PortableMathSinCos, testing::Values
     SinCos{0xD9443C0A, 0xBF269965, 0x3F425F62},
     SinCos{0x7A4B1A27, 0xBE2CBC24, 0x3F7C54DA},   // cos
     SinCos{0x5922AA80, 0xBF587522, 0x3F08AEBF},   // cos
-    SinCos{0x46199998, 0xBEB1FA5D, 0xBF70090B})); // sin
+    SinCos{0x46199998, 0xBEB1FA5D, 0xBF70090B},   // sin
+    SinCos{0xDF18B878, 0xBDAD60F7, 0x3F7F14BB},   // cos
+    SinCos{0xE115CB11, 0x3E7CC1E1, 0x3F78142F})); // cos
 
 // ---------------------------------------------------------------- atanf
 
@@ -160,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(KnownValues, PortableMathAtan, testing::Values(
 INSTANTIATE_TEST_SUITE_P(ClosestToABoundary, PortableMathAtan, testing::Values(
     Unary{0x3D8D6B23, 0x3D8D31C3},
     Unary{0xBD8D6B23, 0xBD8D31C3},
-    Unary{0x3B7C1BC9, 0x3B7C1B78}));
+    Unary{0x3B7C1BC9, 0x3B7C1B78},
+    Unary{0x3AD637FA, 0x3AD637EE},
+    Unary{0xBAD637FA, 0xBAD637EE}));
 
 // ---------------------------------------------------------------- atan2f
 
@@ -208,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(ClosestToABoundary, PortableMathAtan2, testing::Values(
     Binary32{0x00800000, 0x4B800000, pz},           // just below half the smallest subnormal
     Binary32{0x80800000, 0x4B800000, nz},
     Binary32{0x33800000, 0x3F7FFFFF, 0x33800001},
-    Binary32{0x00800000, 0x3CFFFFFF, 0x03000001}));
+    Binary32{0x00800000, 0x3CFFFFFF, 0x03000001},
+    Binary32{0xEAE5ED89, 0x6DA72979, 0xBCB008C5},
+    Binary32{0xAA1E650D, 0x2812AE29, 0xBFC1A96E}));
 
 // ---------------------------------------------------------------- pow
 

@@ -312,8 +312,6 @@ WithError exp_series(const FixedPoint& fp, const Limbs& r, double r_error) {
     return {sum, 3 * terms + 3 + 2.01 * r_error};
 }
 
-constexpr double infinity = std::bit_cast<double>(std::uint64_t{0x7FF0000000000000});
-
 }  // namespace
 
 bool pow_exact(double x, double y, double* out) noexcept {
