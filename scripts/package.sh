@@ -26,7 +26,7 @@ if [[ $wanted == all || $wanted == windows ]]; then
   (cd build/windows-tools && cpack -G ZIP -B "$PWD/../packages" >/dev/null)
   zip=$(ls "$out"/quillmere-*-win64.zip)
   echo "package: $zip"
-  unzip -l "$zip"
+  cmake -E tar tf "$zip"
 fi
 
 if [[ $wanted == all || $wanted == deb ]]; then
