@@ -49,6 +49,7 @@
 #include "pow_stages.hpp"
 
 #include "double_double.hpp"
+#include "log_reduction.hpp"
 #include "pow_tables.hpp"
 
 #include <quillmere/scenery_bake/portable_math.hpp>
@@ -64,7 +65,6 @@ using detail::pow_tables::exp2_table;
 using detail::pow_tables::log_table;
 using detail::pow_tables::log_table_first;
 using detail::pow_tables::sixty_four_over_ln2;
-using detail::pow_tables::sqrt2;
 
 // log 2 and log(2)/64 split so that small integer multiples of the high
 // parts are exact (42 and 36 significant bits; constants.py).
@@ -139,19 +139,7 @@ bool pow_fast_path(double x, double y, double* out) noexcept {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
     // x positive, normal and finite; y finite.
     if (bits - 0x0010000000000000 >= 0x7FE0000000000000 || !(y - y == 0)) return false;
-    int e = static_cast<int>(bits >> 52) - 1023;
-    double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFF) | 0x3FF0000000000000);
-    if (m >= sqrt2) {
-        m = m * 0.5;
-        e += 1;
-    }
-    const int k = static_cast<int>((m - 1.0) * 128.0 + (m >= 1.0 ? 0.5 : -0.5));
-    const double c = 1.0 + static_cast<double>(k) * 0x1p-7;
-    const double num = m - c;
-    const DoubleDouble den = two_sum(m, c);
-    const double s_hi = num / den.hi;
-    const DoubleDouble q = two_prod(s_hi, den.hi);
-    const double s_lo = (((num - q.hi) - q.lo) - s_hi * den.lo) / den.hi;
+    const auto [e, k, s_hi, s_lo] = reduce_log_argument(bits, 0);
     const double s2 = s_hi * s_hi;
     const double s4 = s2 * s2;
     const double cubic = s2 * ((0x1.5555555555555p-2 + s2 * 0x1.999999999999ap-3) +

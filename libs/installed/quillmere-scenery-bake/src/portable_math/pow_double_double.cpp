@@ -24,6 +24,7 @@
 #include "pow_stages.hpp"
 
 #include "double_double.hpp"
+#include "log_reduction.hpp"
 #include "pow_tables.hpp"
 #include "shared_constants.hpp"
 
@@ -39,7 +40,6 @@ using pow_tables::ln2_over_64;
 using pow_tables::log_table;
 using pow_tables::log_table_first;
 using pow_tables::sixty_four_over_ln2;
-using pow_tables::sqrt2;
 
 // log x for finite x > 0.
 DoubleDouble log_dd(double x) noexcept {
@@ -49,28 +49,16 @@ DoubleDouble log_dd(double x) noexcept {
         bits = std::bit_cast<std::uint64_t>(x * 0x1p54);
         e = -54;
     }
-    e += static_cast<int>(bits >> 52) - 1023;
-    double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFF) | 0x3FF0000000000000);
-    if (m >= sqrt2) {
-        m = m * 0.5;
-        e += 1;
-    }
-    const int k = static_cast<int>((m - 1.0) * 128.0 + (m >= 1.0 ? 0.5 : -0.5));
-    const double c = 1.0 + static_cast<double>(k) * 0x1p-7;
-    // s = (m - c) / (m + c) as a double-double.
-    const double num = m - c;
-    const DoubleDouble den = two_sum(m, c);
-    const double s_hi = num / den.hi;
-    const DoubleDouble p = two_prod(s_hi, den.hi);
-    const double remainder = ((num - p.hi) - p.lo) - s_hi * den.lo;
-    const DoubleDouble s = fast_two_sum(s_hi, remainder / den.hi);
+    const LogReduction reduced = reduce_log_argument(bits, e);
+    const int k = reduced.k;
+    const DoubleDouble s = fast_two_sum(reduced.s_hi, reduced.s_lo);
     // 2 atanh(s) = 2 s (1 + s^2/3 + s^4/5 + ...).
     const DoubleDouble s2 = dd_mul(s, s);
     DoubleDouble q = inverse_odd[7];
     for (int j = 6; j >= 0; --j) q = dd_add(dd_mul(q, s2), inverse_odd[j]);
     DoubleDouble atanh2 = dd_mul(s, q);
     atanh2 = {atanh2.hi * 2.0, atanh2.lo * 2.0};
-    const double ed = static_cast<double>(e);
+    const double ed = static_cast<double>(reduced.e);
     DoubleDouble e_ln2 = two_prod(ed, ln2.hi);
     e_ln2 = fast_two_sum(e_ln2.hi, e_ln2.lo + ed * ln2.lo);
     return dd_add(dd_add(e_ln2, log_table[k - log_table_first]), atanh2);
