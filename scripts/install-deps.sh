@@ -4,7 +4,7 @@
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
 
-packages=(cmake g++ googletest libgtest-dev libbenchmark-dev libcli11-dev libboost-dev librsvg2-dev pkgconf nlohmann-json3-dev "$@")
+packages=(cmake g++ googletest libgtest-dev libbenchmark-dev libcli11-dev libboost-dev zlib1g-dev librsvg2-dev pkgconf nlohmann-json3-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
