@@ -60,7 +60,8 @@ public:
         std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!out) {
-            std::fprintf(stderr, "quillmere-fuzz-seeds: cannot write %s\n", quillmere_system::utf8_text(folder / name).c_str());
+            std::fprintf(stderr, "quillmere-fuzz-seeds: cannot write %s\n",
+                         quillmere_system::utf8_text(folder / name).c_str());
             return false;
         }
         ++counts_[target];
@@ -291,8 +292,8 @@ int main(int argc, char** argv) {
     const fs::path world_dir = root / ".demo-world";
     fs::create_directories(world_dir, error);
     if (error) {
-        std::fprintf(stderr, "quillmere-fuzz-seeds: cannot create %s: %s\n", quillmere_system::utf8_text(world_dir).c_str(),
-                     error.message().c_str());
+        std::fprintf(stderr, "quillmere-fuzz-seeds: cannot create %s: %s\n",
+                     quillmere_system::utf8_text(world_dir).c_str(), error.message().c_str());
         return 1;
     }
 

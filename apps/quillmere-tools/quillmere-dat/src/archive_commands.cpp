@@ -1,6 +1,5 @@
 #include "archive_commands.hpp"
 
-
 #include <quillmere/dat/error/dat_error.hpp>
 #include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/dat/file_ids.hpp>
@@ -96,7 +95,9 @@ std::expected<void, ContextError> print_info(const std::filesystem::path& path, 
         }
         ++compressed;
         auto size = declared_size(*archive, entry);
-        if (!size) return std::unexpected(ContextError::wrap("read " + file_id_text(entry.id) + " in " + utf8_text(path), size.error()));
+        if (!size)
+            return std::unexpected(
+                ContextError::wrap("read " + file_id_text(entry.id) + " in " + utf8_text(path), size.error()));
         unpacked += *size;
     }
     std::string version;
@@ -174,7 +175,9 @@ std::expected<void, ContextError> print_file(const std::filesystem::path& path, 
     const DatFileEntry* entry = archive->find_entry(id);
     if (entry == nullptr) return std::unexpected(ContextError(file_id_text(id) + " is not in " + utf8_text(path)));
     auto bytes = raw ? archive->read_file_data(entry->offset, entry->size) : archive->get_file(id);
-    if (!bytes) return std::unexpected(ContextError::wrap("read " + file_id_text(id) + " in " + utf8_text(path), bytes.error()));
+    if (!bytes)
+        return std::unexpected(
+            ContextError::wrap("read " + file_id_text(id) + " in " + utf8_text(path), bytes.error()));
     const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     return quillmere_tool_support::write_standard_output(view, out);
 }

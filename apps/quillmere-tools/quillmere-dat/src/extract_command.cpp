@@ -25,7 +25,8 @@ namespace {
 std::expected<void, ContextError> prepare_directory(const std::filesystem::path& directory, bool replace) {
     auto contents = QM_TRY(quillmere_tool_support::list_output_folder(directory, is_extracted_file_name));
     if (!replace && contents.earlier_files.size() + contents.other_entries > 0) {
-        return std::unexpected(ContextError(utf8_text(directory) + " is not empty: give --replace to remove the files an "
+        return std::unexpected(ContextError(utf8_text(directory) +
+                                            " is not empty: give --replace to remove the files an "
                                             "earlier extraction left there first, or another folder"));
     }
     return quillmere_tool_support::remove_files(contents.earlier_files);

@@ -12,7 +12,6 @@
 #include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
-
 #include <cstdio>
 #include <filesystem>
 #include <string>

@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     std::filesystem::path out;
     std::string seed_text = "1";
     std::string profile_name = "demo";
-    quillmere_tool_support::add_path_option(app, "-o,--out", out, "Folder to write the two archives into (created if missing)")->required();
+    quillmere_tool_support::add_path_option(app, "-o,--out", out,
+                                            "Folder to write the two archives into (created if missing)")
+        ->required();
     app.add_option("-s,--seed", seed_text, "Seed of the world; the same seed gives the same bytes")
         ->check(CLI::Validator(check_seed, "UINT64"))
         ->capture_default_str();

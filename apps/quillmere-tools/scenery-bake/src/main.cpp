@@ -28,10 +28,10 @@ std::expected<scenery_bake_tool::TraceRequest, quillmere_common::ContextError> t
     }
     scenery_bake_tool::TraceRequest request{archives, list->landblocks.front(), math_mode, std::nullopt};
     if (out != "-") {
-        if (std::filesystem::is_directory(quillmere_system::utf8_path(out))) {
+        request.out = quillmere_system::utf8_path(out);
+        if (std::filesystem::is_directory(*request.out)) {
             return std::unexpected(ContextError("--out " + out + " is a folder: --trace writes one file"));
         }
-        request.out = quillmere_system::utf8_path(out);
     }
     return request;
 }
@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     BakeRequest request{archives, *selection, threads, *math_mode, *output, replace, {}};
     if (!manifest.empty()) request.manifest = quillmere_system::utf8_path(manifest);
     // The bar goes to a terminal only, and not to the one the lines go to.
-    const bool lines_on_terminal = request.output.kind == Output::Kind::standard_output && quillmere_system::is_terminal(stdout);
+    const bool lines_on_terminal =
+        request.output.kind == Output::Kind::standard_output && quillmere_system::is_terminal(stdout);
     const bool show_progress = quillmere_system::is_terminal(stderr) && !lines_on_terminal;
     const auto result = run_bake(request, quillmere_tool_support::ArchiveEnvironment::from_process(), stdout,
                                  show_progress ? stderr : nullptr);

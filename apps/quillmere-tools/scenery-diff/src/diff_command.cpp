@@ -56,9 +56,10 @@ std::expected<bool, quillmere_tool_support::ToolFailure> run_diff(const DiffRequ
     const auto b = QM_TRY(quillmere_bake_diff::identify_source(request.b));
     if (request.map && (a.kind == SourceKind::manifest || b.kind == SourceKind::manifest)) {
         const auto& manifest = a.kind == SourceKind::manifest ? request.a : request.b;
-        return std::unexpected(quillmere_tool_support::ToolFailure(
-            ContextError("--map needs two folders: " + utf8_text(manifest) + " is a manifest, which holds no placements"),
-            true));
+        return std::unexpected(
+            quillmere_tool_support::ToolFailure(ContextError("--map needs two folders: " + utf8_text(manifest) +
+                                                             " is a manifest, which holds no placements"),
+                                                true));
     }
 
     DiffMapCollector map;
@@ -67,7 +68,8 @@ std::expected<bool, quillmere_tool_support::ToolFailure> run_diff(const DiffRequ
     QM_TRY_VOID(listener.write(request.json ? quillmere_bake_diff::summary_json(summary)
                                             : quillmere_bake_diff::summary_text(summary)));
     if (request.map) {
-        const std::string svg = quillmere_scenery_map::render_diff_svg(map.take(utf8_text(request.a), utf8_text(request.b)));
+        const std::string svg =
+            quillmere_scenery_map::render_diff_svg(map.take(utf8_text(request.a), utf8_text(request.b)));
         QM_TRY_VOID(write_map(*request.map, svg));
     }
     return summary.same();

@@ -29,6 +29,7 @@ struct DiffRequest {
 // when asked for (created with its missing parent folders, whole or not at
 // all). True when the two are the same. The arguments are to blame for a
 // map asked of a manifest, which holds no placements.
-[[nodiscard]] std::expected<bool, quillmere_tool_support::ToolFailure> run_diff(const DiffRequest& request, std::FILE* out);
+[[nodiscard]] std::expected<bool, quillmere_tool_support::ToolFailure> run_diff(const DiffRequest& request,
+                                                                                std::FILE* out);
 
 }  // namespace scenery_diff_tool

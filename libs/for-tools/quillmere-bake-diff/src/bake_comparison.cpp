@@ -148,7 +148,8 @@ bool ComparisonSummary::same() const noexcept {
 std::expected<Source, ContextError> identify_source(const std::filesystem::path& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (error) return std::unexpected(ContextError::wrap("read " + utf8_text(path), IoError::from_errno(error.value())));
+    if (error)
+        return std::unexpected(ContextError::wrap("read " + utf8_text(path), IoError::from_errno(error.value())));
     return Source{std::filesystem::is_directory(status) ? SourceKind::folder : SourceKind::manifest, path};
 }
 

@@ -9,7 +9,6 @@
 #include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
-
 #include <cerrno>
 #include <system_error>
 #include <vector>
@@ -29,12 +28,13 @@ constexpr std::size_t stream_piece = std::size_t{1} << 20;
 
 std::expected<std::unique_ptr<DirectorySink>, ContextError> DirectorySink::create(std::filesystem::path directory,
                                                                                   bool replace) {
-    auto contents = QM_TRY(
-        quillmere_tool_support::list_output_folder(directory, quillmere_scenery_format::is_landblock_file_name));
+    auto contents =
+        QM_TRY(quillmere_tool_support::list_output_folder(directory, quillmere_scenery_format::is_landblock_file_name));
     const auto& old_files = contents.earlier_files;
     if (!old_files.empty() && !replace) {
-        return std::unexpected(ContextError(utf8_text(directory) + " already holds " + std::to_string(old_files.size()) +
-                                            " landblock files: give --replace to remove them first, or another folder"));
+        return std::unexpected(
+            ContextError(utf8_text(directory) + " already holds " + std::to_string(old_files.size()) +
+                         " landblock files: give --replace to remove them first, or another folder"));
     }
     QM_TRY_VOID(quillmere_tool_support::remove_files(old_files));
     return std::unique_ptr<DirectorySink>(new DirectorySink(std::move(directory)));
@@ -110,7 +110,8 @@ std::expected<std::unique_ptr<ManifestSink>, ContextError> ManifestSink::create(
     }
     auto file = quillmere_dat::ReplacementFile::create(path);
     if (!file) return std::unexpected(ContextError::wrap("write " + utf8_text(path), file.error()));
-    return std::unique_ptr<ManifestSink>(new ManifestSink(std::make_unique<State>(State{utf8_text(path), std::move(*file), {}})));
+    return std::unique_ptr<ManifestSink>(
+        new ManifestSink(std::make_unique<State>(State{utf8_text(path), std::move(*file), {}})));
 }
 
 ManifestSink::ManifestSink(std::unique_ptr<State> state) : state_(std::move(state)) {}

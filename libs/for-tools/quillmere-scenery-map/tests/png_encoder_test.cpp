@@ -30,8 +30,8 @@ std::vector<Chunk> chunks_of(const std::string& png) {
     for (std::size_t at = 8; at + 12 <= png.size();) {
         const std::uint32_t length = big_endian(png, at);
         const std::string covered = png.substr(at + 4, 4 + length);
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(covered.data()), static_cast<uInt>(covered.size())));
+        const auto crc = static_cast<std::uint32_t>(crc32(
+            crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(covered.data()), static_cast<uInt>(covered.size())));
         EXPECT_EQ(big_endian(png, at + 8 + length), crc) << covered.substr(0, 4);
         chunks.push_back({covered.substr(0, 4), covered.substr(4)});
         at += 12 + length;

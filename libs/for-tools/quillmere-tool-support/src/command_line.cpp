@@ -1,7 +1,6 @@
 #include <quillmere/tool_support/command_line.hpp>
 
 #include <quillmere/system/console.hpp>
-#include <quillmere/system/utf8_paths.hpp>
 
 #include <cstdio>
 
@@ -37,18 +36,6 @@ void print_report(const std::string& report) {
     } else {
         std::fputs(without_ansi_escapes(report).c_str(), stderr);
     }
-}
-
-CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::filesystem::path& path,
-                             const std::string& description) {
-    return app.add_option_function<std::string>(
-        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, description);
-}
-
-CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::optional<std::filesystem::path>& path,
-                             const std::string& description) {
-    return app.add_option_function<std::string>(
-        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, description);
 }
 
 void add_world_options(CLI::App& app, ArchivePaths& archives, std::string& landblocks) {

@@ -47,7 +47,8 @@ std::expected<OutputFolderContents, ContextError> list_output_folder(const std::
             ++contents.other_entries;
         }
     }
-    if (error) return std::unexpected(ContextError::wrap("read " + utf8_text(folder), IoError::from_errno(error.value())));
+    if (error)
+        return std::unexpected(ContextError::wrap("read " + utf8_text(folder), IoError::from_errno(error.value())));
     return contents;
 }
 

@@ -64,7 +64,8 @@ TEST(SystemFiles, WrittenBytesReadBackWholeAtAnyOffset) {
     const auto got = system_files::read_some_at(*in, 4, first, second);
     ASSERT_TRUE(got.has_value());
     ASSERT_EQ(*got, 10U);
-    EXPECT_EQ(std::string(first.begin(), first.end()) + std::string(second.begin(), second.end()), content.substr(4, 10));
+    EXPECT_EQ(std::string(first.begin(), first.end()) + std::string(second.begin(), second.end()),
+              content.substr(4, 10));
     EXPECT_EQ(system_files::read_some_at(*in, content.size(), first), 0U);  // the end
     ASSERT_TRUE(system_files::close_file(*in).has_value());
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/open_world.hpp>
 
 #include <CLI/CLI.hpp>
@@ -28,12 +29,15 @@ struct ToolFailure {
     bool usage;
 };
 
-// An option, or a positional argument, that names a path: its text is taken
-// as UTF-8 on every system (quillmere/system/utf8_paths.hpp).
-CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::filesystem::path& path,
-                             const std::string& description);
-CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::optional<std::filesystem::path>& path,
-                             const std::string& description);
+// An option, or a positional argument, that names a path (into a
+// std::filesystem::path or an optional one): its text is taken as UTF-8 on
+// every system (quillmere/system/utf8_paths.hpp).
+template <typename PathTarget>
+CLI::Option* add_path_option(CLI::App& app, const std::string& name, PathTarget& path,
+                             const std::string& description) {
+    return app.add_option_function<std::string>(
+        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, description);
+}
 
 // --portal PATH, --cell PATH and --landblocks SELECTION, shared by the tools that
 // read a world.
