@@ -8,11 +8,14 @@
 // N samples each (10^9 by default) drawn from the baker's domains and from
 // the whole range, plus hand-picked hard cases. The oracle for the binary32
 // functions is LLVM's C library (correctly rounded); where it and the
-// portable function disagree, MPFR decides. pow is checked against MPFR's
-// pow rounded to binary64 (53 bits, binary64's exponent range, subnormals)
-// on every input: LLVM's C library of this Debian release has no binary64
-// pow to screen with. Results are compared bit for bit, any NaN equal to any
-// NaN.
+// portable function disagree, MPFR decides. LLVM's C library of this Debian
+// release has no binary64 pow; pow is screened with the C library's powl in
+// x87 extended precision, trusted only outside a margin around each midpoint
+// between two doubles. MPFR's pow rounded to binary64 (53 bits, binary64's
+// exponent range, subnormals) decides every input the screen leaves, every
+// disagreement, and audits one certain answer in 256. Without x87 extended
+// precision MPFR decides every input. Results are compared bit for bit, any
+// NaN equal to any NaN.
 //
 // Prints per function the inputs checked, the mismatches (with the first
 // few inputs), the oracle's own errors, how many inputs took the slow path
@@ -44,6 +47,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -151,6 +155,8 @@ struct Report {
     std::uint64_t oracle_errors = 0;
     std::uint64_t slow_path = 0;
     std::uint64_t last_resort = 0;  // pow: decided by pow_exact or pow_multiprecision
+    std::uint64_t decided_by_mpfr = 0;   // pow: the screen was not certain
+    std::uint64_t screened_by_mpfr = 0;  // pow: the screen was certain, MPFR audited or decided
     std::vector<std::string> first_mismatches;
     std::vector<Hard> hardest;
     double seconds = 0;
@@ -161,6 +167,8 @@ struct Report {
         oracle_errors += other.oracle_errors;
         slow_path += other.slow_path;
         last_resort += other.last_resort;
+        decided_by_mpfr += other.decided_by_mpfr;
+        screened_by_mpfr += other.screened_by_mpfr;
         for (const auto& m : other.first_mismatches) {
             if (first_mismatches.size() < mismatches_kept) first_mismatches.push_back(m);
         }
@@ -190,6 +198,12 @@ struct Report {
         if (last_resort != 0) {
             std::printf("  decided by the exact or multi-precision stages: %llu\n",
                         static_cast<unsigned long long>(last_resort));
+        }
+        if (decided_by_mpfr + screened_by_mpfr != 0) {
+            std::printf("  decided by MPFR where the powl screen was not certain: %llu; "
+                        "certain and checked against MPFR: %llu\n",
+                        static_cast<unsigned long long>(decided_by_mpfr),
+                        static_cast<unsigned long long>(screened_by_mpfr));
         }
         for (const auto& m : first_mismatches) std::printf("  mismatch: %s\n", m.c_str());
         for (const auto& h : hardest) {
@@ -396,9 +410,44 @@ Report verify_atan2f(std::uint64_t samples, unsigned threads) {
 
 // ------------------------------------------------------------ pow
 
-void check_pow(double x, double y, Report& r) {
+// The screen for pow: the C library's powl in x87 extended precision (64-bit
+// significands), an oracle independent of the portable code. It is trusted
+// only to within pow_screen_margin, relative: 2^-60 is 8 to 16 units in the
+// last place of a 64-bit significand, against the one or two the C library
+// documents for powl. One certain answer in 256 (chosen by a hash of the
+// input, so the same ones for any number of threads) and every hand-picked
+// hard case are checked against MPFR all the same; a certain answer MPFR
+// contradicts is an oracle error.
+constexpr bool pow_screen_available = std::numeric_limits<long double>::digits >= 64;
+constexpr long double pow_screen_margin = 0x1p-60L;
+
+bool pow_audited(double x, double y) {
+    const std::uint64_t h = (bits(x) ^ (bits(y) * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+    return (h >> 56) == 0;
+}
+
+// The double powl(x, y) rounds to when every value within the margin rounds
+// to the same double; nullopt when one may not (near a midpoint between two
+// doubles, or where the long double result is a NaN of uncertain sign).
+std::optional<double> screened_pow(double x, double y) {
+    if constexpr (!pow_screen_available) {
+        return std::nullopt;
+    } else {
+        const long double v = powl(static_cast<long double>(x), static_cast<long double>(y));
+        if (v != v) return std::numeric_limits<double>::quiet_NaN();
+        // Zeros and infinities keep their sign; beyond binary64's range the
+        // margin cannot bring them back.
+        if (v == 0 || v - v != 0) return static_cast<double>(v);
+        const long double margin = (v < 0 ? -v : v) * pow_screen_margin;
+        const double low = static_cast<double>(v - margin);
+        const double high = static_cast<double>(v + margin);
+        if (bits(low) != bits(high)) return std::nullopt;
+        return low;
+    }
+}
+
+void check_pow(double x, double y, Report& r, bool always_mpfr = false) {
     const double p = pm::pow(x, y);
-    const double m = mpfr_rounded(binary64, mpfr_pow, x, y);
     ++r.checked;
     double stage = 0;
     const bool finite_positive = x > 0 && x - x == 0 && y - y == 0 && x != 1 && y != 0;
@@ -408,6 +457,16 @@ void check_pow(double x, double y, Report& r) {
             !detail::pow_out_of_range(x, y, &stage)) {
             ++r.last_resort;
         }
+    }
+    const std::optional<double> screen = screened_pow(x, y);
+    const bool audit = always_mpfr || pow_audited(x, y);
+    if (screen && !audit && same(p, *screen)) return;
+    const double m = mpfr_rounded(binary64, mpfr_pow, x, y);
+    if (screen) {
+        ++r.screened_by_mpfr;
+        if (!same(*screen, m)) ++r.oracle_errors;
+    } else {
+        ++r.decided_by_mpfr;
     }
     if (!same(p, m)) r.mismatch("x=" + hex(x) + " y=" + hex(y) + " gave " + hex(p) + " want " + hex(m));
 }
@@ -492,7 +551,7 @@ void pow_sample(SplitMix& g, Report& r) {
 Report verify_pow(std::uint64_t samples, unsigned threads) {
     const auto cases = pow_hard_cases();
     const auto hard_cases = [&cases](Report& r) {
-        for (const auto& [x, y] : cases) check_pow(x, y, r);
+        for (const auto& [x, y] : cases) check_pow(x, y, r, true);
     };
     return verify_samples("pow", samples, threads, {0x2545F4914F6CDD1DULL, 7}, hard_cases, pow_sample);
 }
