@@ -10,55 +10,72 @@
 #    run under qemu-user.
 # Prints a line per part and exits non-zero when any part fails.
 #
-#   scripts/check-platforms.sh
+#   scripts/check-platforms.sh                  # every part
+#   scripts/check-platforms.sh qemu windows     # some: determinism, windows, qemu
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
 
+parts=("$@")
+((${#parts[@]} == 0)) && parts=(determinism windows qemu)
+for part in "${parts[@]}"; do
+  case $part in
+    determinism | windows | qemu) ;;
+    *) echo "usage: $0 [determinism] [windows] [qemu]" >&2; exit 2 ;;
+  esac
+done
+wanted() { [[ " ${parts[*]} " == *" $1 "* ]]; }
+
+mkdir -p build/platform-logs
 results=()
 failed=0
 record() {  # part, status, detail
   if (($2 == 0)); then results+=("$1: passed $3"); else results+=("$1: FAILED $3"); failed=1; fi
 }
 
-scripts/check-determinism.sh
-record "determinism (every configuration)" $? ""
+if wanted determinism; then
+  scripts/check-determinism.sh
+  record "determinism (every configuration)" $? ""
+fi
 
-scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest >/dev/null
-log=build/platform-logs/windows.log
-mkdir -p build/platform-logs
-cmake --workflow --preset windows >"$log" 2>&1
-status=$?
-summary=$(grep -E "tests passed|tests failed" "$log" | tail -n 1)
-skipped=$(grep -c "Skipped" "$log")
-record "Windows test suite under Wine" $status "($summary; $skipped skipped, log: $log)"
+if wanted windows; then
+  scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest >/dev/null
+  log=build/platform-logs/windows.log
+  cmake --workflow --preset windows >"$log" 2>&1
+  status=$?
+  summary=$(grep -E "tests passed|tests failed" "$log" | tail -n 1)
+  skipped=$(grep -c "Skipped" "$log")
+  record "Windows test suite under Wine" $status "($summary; $skipped skipped, log: $log)"
+fi
 
 # The libraries' tests, on a big-endian and on a 32-bit CPU: each test
 # program run whole under the emulator.
-library_tests=(quillmere-common-tests quillmere-system-tests quillmere-dat-tests quillmere-scenery-bake-tests
-               quillmere-scenery-format-tests quillmere-world-tests quillmere-worldgen-tests)
-for entry in "s390x-linux-gnu|s390x|" "i686-linux-gnu|i386|-msse2 -mfpmath=sse"; do
-  IFS='|' read -r triplet qemu_cpu flags <<<"$entry"
-  name=${triplet%%-*}
-  dir=build/unit-$name
-  log=build/platform-logs/unit-$name.log
-  scripts/install-deps.sh "g++-$triplet" qemu-user googletest >/dev/null
-  status=0
-  {
-    cmake -S . -B "$dir" --toolchain cmake/toolchains/debian-cross.cmake -DQUILLMERE_CROSS_TRIPLET="$triplet" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$flags" -DQUILLMERE_WARNINGS_AS_ERRORS=OFF &&
-      cmake --build "$dir" -j2 --target "${library_tests[@]}"
-  } >"$log" 2>&1 || status=1
-  tests=0
-  if ((status == 0)); then
-    for program in "${library_tests[@]}"; do
-      path=$(find "$dir/libs" -name "$program" -type f | head -n 1)
-      "qemu-$qemu_cpu" "$path" --gtest_brief=1 >>"$log" 2>&1 || status=1
-      tests=$((tests + $(grep -c "" < <("qemu-$qemu_cpu" "$path" --gtest_list_tests | grep "^  "))))
-    done
-  fi
-  record "library tests on $name under qemu" $status "($tests tests, log: $log)"
-done
+if wanted qemu; then
+  library_tests=(quillmere-common-tests quillmere-system-tests quillmere-dat-tests quillmere-scenery-bake-tests
+                 quillmere-scenery-format-tests quillmere-world-tests quillmere-worldgen-tests)
+  for entry in "s390x-linux-gnu|s390x|" "i686-linux-gnu|i386|-msse2 -mfpmath=sse"; do
+    IFS='|' read -r triplet qemu_cpu flags <<<"$entry"
+    name=${triplet%%-*}
+    dir=build/unit-$name
+    log=build/platform-logs/unit-$name.log
+    scripts/install-deps.sh "g++-$triplet" qemu-user googletest >/dev/null
+    status=0
+    {
+      cmake -S . -B "$dir" --toolchain cmake/toolchains/debian-cross.cmake -DQUILLMERE_CROSS_TRIPLET="$triplet" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$flags" -DQUILLMERE_WARNINGS_AS_ERRORS=OFF &&
+        cmake --build "$dir" -j2 --target "${library_tests[@]}"
+    } >"$log" 2>&1 || status=1
+    tests=0
+    if ((status == 0)); then
+      for program in "${library_tests[@]}"; do
+        path=$(find "$dir/libs" -name "$program" -type f | head -n 1)
+        "qemu-$qemu_cpu" "$path" --gtest_brief=1 >>"$log" 2>&1 || status=1
+        tests=$((tests + $(grep -c "" < <("qemu-$qemu_cpu" "$path" --gtest_list_tests | grep "^  "))))
+      done
+    fi
+    record "library tests on $name under qemu" $status "($tests tests, log: $log)"
+  done
+fi
 
 echo
 printf '%s\n' "${results[@]}"
