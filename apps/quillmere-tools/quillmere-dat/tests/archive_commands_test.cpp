@@ -110,7 +110,7 @@ TEST(DatTool, ErrorsNameThePathAndTheId) {
         {"frob", 2, "Error: unknown subcommand 'frob': give info, ls, cat, extract, verify or dump\n" + hint},
         {"frob " + quote(path), 2, "Error: unknown subcommand 'frob': give info, ls, cat, extract, verify or dump\n" + hint},
         {"ls --bogus", 2,
-         "Error: The following argument was not expected: --bogus\nRun 'quillmere-dat ls --help' for the options.\n"},
+         "Error: unknown option '--bogus'\nRun 'quillmere-dat ls --help' for the options.\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = dat(c.arguments);

@@ -56,9 +56,9 @@ TEST(MkworldCommand, UsageErrorsExitWithStatusTwo) {
     };
     const std::vector<Case> cases = {
         {"", "Error: --out is required\n"},
-        {"--bogus", "Error: The following argument was not expected: --bogus\n"},
+        {"--bogus", "Error: unknown option '--bogus'\n"},
         {"--out " + quote(out.string()) + " --crowd points --sound", "Error: --crowd excludes --sound\n"},
-        {"--out " + quote(out.string()) + " --colour", "Error: The following argument was not expected: --colour\n"},
+        {"--out " + quote(out.string()) + " --colour", "Error: unknown option '--colour'\n"},
         {"--out " + quote(out.string()) + " --profile huge", "Error: --profile: huge not in {demo,minimal,large}\n"},
         {"--out " + quote(out.string()) + " --crowd heap",
          "Error: --crowd: heap not in {points,slivers,clusters,mixed}\n"},

@@ -167,7 +167,7 @@ TEST(SceneryBake, BadArgumentsAreUsageErrors) {
         {"", "Error: nothing to do: give --out, --digest or --manifest\n"},
         {"--digest --threads 0", "Error: --threads: Value 0 not in range 1 to 1024\n"},
         {"--digest --out x", "Error: --out excludes --digest\n"},
-        {"--digest --colour", "Error: The following argument was not expected: --colour\n"},
+        {"--digest --colour", "Error: unknown option '--colour'\n"},
         {"--digest --math exact", "Error: unknown math mode 'exact' (--math): give platform or portable\n"},
         {"--manifest - --digest",
          "Error: --manifest - and --digest would both write to standard output: give the manifest a file name\n"},
@@ -175,7 +175,7 @@ TEST(SceneryBake, BadArgumentsAreUsageErrors) {
          "Error: --manifest - and --out - would both write to standard output: give the manifest a file name\n"},
         {"--out --", "Error: --out needs a value; '--' is not one (for a file so named, write ./--)\n"},
         {"--out --digest", "Error: --out needs a value; '--digest' is not one (for a file so named, write ./--digest)\n"},
-        {"--bogus", "Error: The following argument was not expected: --bogus\n"},
+        {"--bogus", "Error: unknown option '--bogus'\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = bake(archives() + " " + c.arguments);

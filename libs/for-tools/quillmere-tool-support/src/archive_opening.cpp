@@ -47,7 +47,7 @@ std::string kind_of_special_file(fs::file_type type) {
         case fs::file_type::block: return "a block device";
         case fs::file_type::fifo: return "a pipe";
         case fs::file_type::socket: return "a socket";
-        default: return "not a regular file";
+        default: return "a special file";
     }
 }
 

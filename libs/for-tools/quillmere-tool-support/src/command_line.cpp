@@ -52,15 +52,16 @@ std::optional<Unknown> first_unknown(const CLI::App& app) {
     return std::nullopt;
 }
 
-// What an argument nothing took is: an unknown option, or, where a
-// subcommand was due, an unknown subcommand naming those there are; otherwise
-// the parser's own words.
+// What the first argument nothing took is: an unknown option, or, where a
+// subcommand was due, an unknown subcommand naming those there are; other
+// arguments too many, in the parser's own words.
 std::string unknown_text(const Unknown& unknown) {
     const auto subcommands =
         unknown.command->get_subcommands([](const CLI::App* sub) { return !sub->get_name().empty(); });
     const bool subcommand_due = !subcommands.empty() && unknown.command->get_subcommands().empty();
     const std::string& first = unknown.arguments.front();
-    if (subcommand_due && !first.starts_with("-")) {
+    if (first.starts_with("-") && first != "-") return "unknown option '" + first + "'";
+    if (subcommand_due) {
         std::string names;
         for (std::size_t i = 0; i < subcommands.size(); ++i) {
             names += (i == 0 ? "" : i + 1 == subcommands.size() ? " or " : ", ") + subcommands[i]->get_name();

@@ -119,7 +119,7 @@ TEST(CommandLine, BadArgumentsAreUsageErrorsOnStandardError) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {{"--colour"}, "Error: The following argument was not expected: --colour\n"},
+        {{"--colour"}, "Error: unknown option '--colour'\n"},
         {{"stray", "words"}, "Error: The following arguments were not expected: words stray\n"},
         {{"--portal"}, "Error: --portal: 1 required TEXT missing\n"},
         {{"--portal", "--cell", "c.dat"}, "Error: --portal needs a value; '--cell' is not one (for a file so named, write ./--cell)\n"},
@@ -166,9 +166,9 @@ TEST(CommandLine, UnknownArgumentsComeBeforeMissingOnesAndSubcommandsHaveTheirOw
         {{}, "Error: A subcommand is required\n" + top},
         {{"frob"}, "Error: unknown subcommand 'frob': give info or dump\n" + top},
         {{"frob", "x.dat"}, "Error: unknown subcommand 'frob': give info or dump\n" + top},
-        {{"--bogus"}, "Error: The following argument was not expected: --bogus\n" + top},
+        {{"--bogus"}, "Error: unknown option '--bogus'\n" + top},
         {{"dump"}, "Error: ARCHIVE is required\n" + dump},
-        {{"dump", "x.dat", "--bogus"}, "Error: The following argument was not expected: --bogus\n" + dump},
+        {{"dump", "x.dat", "--bogus"}, "Error: unknown option '--bogus'\n" + dump},
         {{"dump", "x.dat", "--out", "--"}, "Error: --out needs a value; '--' is not one (for a file so named, write ./--)\n" + dump},
     };
     for (const auto& c : cases) {
@@ -186,7 +186,7 @@ TEST(CommandLine, UnknownArgumentsComeBeforeMissingOnesAndSubcommandsHaveTheirOw
     const auto parsed = parse_arguments(app, {"--bogus"});
     EXPECT_EQ(parsed.status, exit_usage);
     EXPECT_EQ(parsed.stderr_text,
-              "Error: The following argument was not expected: --bogus\nRun 'out-tool --help' for the options.\n");
+              "Error: unknown option '--bogus'\nRun 'out-tool --help' for the options.\n");
 }
 
 TEST(CommandLine, UsageErrorAfterParsingPointsToTheChosenSubcommand) {

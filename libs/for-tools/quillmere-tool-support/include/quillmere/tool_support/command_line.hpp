@@ -53,10 +53,12 @@ void add_math_option(CLI::App& app, std::optional<std::string>& math);
 // the command line. Nothing when the tool should go on; otherwise the exit
 // status: 0 after printing the help or the version on standard output,
 // exit_usage after printing "Error: {problem}" and a hint on standard error.
-// An argument nothing took is the problem reported, before any missing one:
-// the parser's "The following argument was not expected: ...", or, where a
-// subcommand was due, "unknown subcommand '{word}': give {the subcommands}".
-// The hint names the --help of the subcommand chosen, if any.
+// An option given another option for its value ("--out needs a value;
+// '--digest' is not one ...") and an argument nothing took ("unknown option
+// '--bogus'", "unknown subcommand '{word}': give {the subcommands}", or the
+// parser's "The following argument was not expected: ...") are reported
+// before anything missing. The hint names the --help of the subcommand
+// chosen, if any.
 [[nodiscard]] std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv);
 
 // Whether --verbose was given: reports that put a failure in one plain
