@@ -4,6 +4,7 @@
 #include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/system/utf8_paths.hpp>
+#include <quillmere/tool_support/archive_opening.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
 #include <cerrno>
@@ -75,9 +76,7 @@ std::string hex32(std::uint32_t value) { return file_id_text(value); }
 }  // namespace
 
 std::expected<DatDatabase, ContextError> open_archive(const std::filesystem::path& path) {
-    auto archive = DatDatabase::open(path);
-    if (!archive) return std::unexpected(ContextError::wrap("open " + utf8_text(path), archive.error()));
-    return std::move(*archive);
+    return quillmere_tool_support::open_archive_for_people(path, "open " + utf8_text(path));
 }
 
 std::expected<void, ContextError> print_info(const std::filesystem::path& path, std::FILE* out) {

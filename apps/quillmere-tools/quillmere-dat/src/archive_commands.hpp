@@ -15,7 +15,9 @@
 // the id) it was working on.
 namespace quillmere_dat_tool {
 
-// Opens `path` ("open {path}" over the archive's error).
+// Opens `path`: one plain sentence for a file that is plainly no archive,
+// else "open {path}" over the archive's error
+// (quillmere/tool_support/archive_opening.hpp).
 std::expected<quillmere_dat::DatDatabase, ContextError> open_archive(const std::filesystem::path& path);
 
 // info: the header's fields, the entries, the bytes stored and declared

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -97,18 +99,53 @@ TEST(DatTool, ErrorsNameThePathAndTheId) {
         {"cat " + quote(path) + " 0x12345678", 1, "Error: 0x12345678 is not in " + path + "\n"},
         {"cat " + quote(path) + " 1234", 2,
          "Error: invalid id\n\nCaused by:\n    '1234' is not a file id: expected 8 hexadecimal digits, e.g. "
-         "0x01000001\n" + hint},
+         "0x01000001\nRun 'quillmere-dat cat --help' for the options.\n"},
         {"ls " + quote(path) + " --ids A9B4,xyz", 2,
          "Error: invalid ids 'A9B4,xyz'\n\nCaused by:\n    'xyz' is not an id, a range of ids or a landblock: expected "
-         "0x01000001, 01000000-01FFFFFF, A9B4 or A3AE-AFBA\n" + hint},
-        {"info " + quote(missing.string()), 1,
-         "Error: open " + missing.string() + "\n\nCaused by:\n    0: Failed to open file at " + missing.string() +
-             ": No such file or directory (os error 2)\n    1: No such file or directory (os error 2)\n"},
+         "0x01000001, 01000000-01FFFFFF, A9B4 or A3AE-AFBA\nRun 'quillmere-dat ls --help' for the options.\n"},
+        {"info " + quote(missing.string()), 1, "Error: " + missing.string() + " does not exist\n"},
+        {"info " + quote(missing.string()) + " --verbose", 1,
+         "Error: " + missing.string() + " does not exist\n\nCaused by:\n    0: open " + missing.string() +
+             "\n    1: Failed to open file at " + missing.string() + ": No such file or directory (os error 2)\n"},
+        {"frob", 2, "Error: unknown subcommand 'frob': give info, ls, cat, extract, verify or dump\n" + hint},
+        {"frob " + quote(path), 2, "Error: unknown subcommand 'frob': give info, ls, cat, extract, verify or dump\n" + hint},
+        {"ls --bogus", 2,
+         "Error: unknown option '--bogus'\nRun 'quillmere-dat ls --help' for the options.\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = dat(c.arguments);
         EXPECT_EQ(outcome.status, c.status) << c.arguments;
         EXPECT_EQ(outcome.stderr_text, c.error) << c.arguments;
+    }
+}
+
+// Files that are no archive at all get one sentence from every subcommand
+// that opens one.
+TEST(DatTool, FilesThatAreNoArchiveAreSaidSo) {
+    QM_NEEDS_POSIX_SHELL();
+    const fs::path folder = test_world::scratch() / "dat-tool" / "not-archives";
+    fs::create_directories(folder);
+    std::ofstream(folder / "notes.txt") << std::string(500, 'n') << "\n";
+    std::ofstream(folder / "empty.dat");
+    std::ofstream(folder / "short.dat", std::ios::binary) << std::string(300, '\0');
+    struct Case {
+        fs::path path;
+        std::string sentence;
+    };
+    const std::vector<Case> cases = {
+        {folder / "notes.txt", " is text (501 bytes); an archive is binary, its header at bytes 320 to 399"},
+        {folder / "empty.dat", " is empty; an archive's header alone is 400"},
+        {"/dev/null", " is a character device; an archive is a regular file"},
+        {folder, " is a folder; an archive is a file"},
+        {folder / "short.dat", " is 300 bytes; an archive's header alone is 400"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string command : {"info", "ls", "verify", "cat", "dump"}) {
+            const std::string id = command == "cat" || command == "dump" ? " 0x13000000" : "";
+            const Outcome outcome = dat(command + " " + quote(c.path.string()) + id);
+            EXPECT_EQ(outcome.status, 1) << command << " " << c.path;
+            EXPECT_EQ(outcome.stderr_text, "Error: " + c.path.string() + c.sentence + "\n") << command << " " << c.path;
+        }
     }
 }
 

@@ -54,7 +54,8 @@ namespace object_desc = quillmere_dat::file_type::object_desc;
 namespace setup_model = quillmere_dat::file_type::setup_model;
 using quillmere_dat::file_ids::file_id_text;
 
-const std::string hint = "Run 'quillmere-dat --help' for the options.\n";
+// dump's usage errors point to its own --help.
+const std::string hint = "Run 'quillmere-dat dump --help' for the options.\n";
 
 // ---- Running dump on a record -----------------------------------------
 

@@ -46,7 +46,11 @@ void print_progress(std::size_t done, std::size_t total) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Writes a generated world: client_portal.dat and client_cell_1.dat.", "quillmere-mkworld"};
+    CLI::App app{"Writes a generated world: client_portal.dat and client_cell_1.dat. The demo and large worlds "
+                 "hold three records cut short on purpose, so that the tools' damage reports have something to "
+                 "report: landblock A7B2's terrain (0xA7B2FFFF), A8B3's objects (0xA8B3FFFE) and scene 0x12000FFE. "
+                 "--sound writes them whole.",
+                 "quillmere-mkworld"};
     std::filesystem::path out;
     std::string seed_text = "1";
     std::string profile_name = "demo";
@@ -69,20 +73,25 @@ int main(int argc, char** argv) {
     app.add_option("--objects", objects, "Objects in the crowded world's scene")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
+    bool sound = false;
+    app.add_flag("--sound", sound,
+                 "Write the demo or large world without its deliberately damaged records (every record decodes)")
+        ->excludes("--crowd");
     if (const auto status = quillmere_tool_support::parse_command_line(app, argc, argv)) return *status;
     const std::uint64_t seed = *parse_seed(seed_text);
 
-    if (auto made = quillmere_tool_support::make_folders(out); !made) {
-        std::cerr << "quillmere-mkworld: cannot create " << utf8_text(out) << ": "
-                  << quillmere_system::error_text(made.error().os_code().value_or(0)) << "\n";
-        return 1;
+    if (auto made = quillmere_tool_support::create_folders(out); !made) {
+        quillmere_tool_support::print_report(made.error().report());
+        return quillmere_tool_support::exit_failure;
     }
 
     const quillmere_worldgen::Progress progress = quillmere_system::is_terminal(stderr)
                                                       ? quillmere_worldgen::Progress(print_progress)
                                                       : quillmere_worldgen::Progress();
     const auto world = crowd_name.empty() ? quillmere_worldgen::build_world(
-                                                *quillmere_worldgen::parse_profile(profile_name), seed, progress)
+                                                *quillmere_worldgen::parse_profile(profile_name), seed, progress,
+                                                sound ? quillmere_worldgen::Damage::none
+                                                      : quillmere_worldgen::Damage::deliberate)
                                           : quillmere_worldgen::build_crowded_world(
                                                 *quillmere_worldgen::parse_crowd(crowd_name), objects, seed);
     const std::pair<const quillmere_dat::DatWriter*, const char*> archives[] = {
@@ -92,9 +101,9 @@ int main(int argc, char** argv) {
     for (const auto& [archive, name] : archives) {
         const std::filesystem::path path = out / name;
         if (auto written = archive->write(path); !written) {
-            std::cerr << "quillmere-mkworld: cannot write " << utf8_text(path) << ": " << written.error().display()
-                      << "\n";
-            return 1;
+            quillmere_tool_support::print_report(
+                quillmere_common::ContextError::wrap("write " + utf8_text(path), written.error()).report());
+            return quillmere_tool_support::exit_failure;
         }
     }
     std::cerr << "quillmere-mkworld: wrote " << utf8_text(out / quillmere_worldgen::portal_file_name) << " ("

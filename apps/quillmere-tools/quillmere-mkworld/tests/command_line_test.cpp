@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ TEST(MkworldCommand, UsageErrorsExitWithStatusTwo) {
     };
     const std::vector<Case> cases = {
         {"", "Error: --out is required\n"},
-        {"--out " + quote(out.string()) + " --colour", "Error: The following argument was not expected: --colour\n"},
+        {"--bogus", "Error: unknown option '--bogus'\n"},
+        {"--out " + quote(out.string()) + " --crowd points --sound", "Error: --crowd excludes --sound\n"},
+        {"--out " + quote(out.string()) + " --colour", "Error: unknown option '--colour'\n"},
         {"--out " + quote(out.string()) + " --profile huge", "Error: --profile: huge not in {demo,minimal,large}\n"},
         {"--out " + quote(out.string()) + " --crowd heap",
          "Error: --crowd: heap not in {points,slivers,clusters,mixed}\n"},
@@ -70,6 +73,11 @@ TEST(MkworldCommand, UsageErrorsExitWithStatusTwo) {
         EXPECT_FALSE(fs::exists(out)) << c.arguments;
     }
     test_world::expect_help_and_version(QUILLMERE_MKWORLD_EXE, "quillmere-mkworld", "--profile");
+    // The help says which records are damaged on purpose, and how to do without them.
+    const auto help = mkworld("--help");
+    for (const char* text : {"0xA7B2FFFF", "0xA8B3FFFE", "0x12000FFE", "--sound"}) {
+        EXPECT_NE(help.stdout_text.find(text), std::string::npos) << text;
+    }
 }
 
 // A crowded world: its one landblock's terrain, the region, the scene and
@@ -91,11 +99,23 @@ TEST(MkworldCommand, AnArchiveThatCannotBeWrittenWholeIsNotLeftBehind) {
     const auto outcome =
         test_world::run_command("trap '' XFSZ; ulimit -f 8; " + quote(QUILLMERE_MKWORLD_EXE) + " --out " + quote(out.string()));
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.stderr_text.rfind("quillmere-mkworld: cannot write " + (out / "client_portal.dat").string() + ": ", 0),
+    EXPECT_EQ(outcome.stderr_text.rfind("Error: write " + (out / "client_portal.dat").string() + "\n\nCaused by:\n", 0),
               0U)
         << outcome.stderr_text;
     EXPECT_TRUE(fs::is_empty(out));
     fs::remove_all(out);
+}
+
+// A folder that cannot be made is reported like every tool's failures.
+TEST(MkworldCommand, AFolderThatCannotBeMadeIsAnError) {
+    QM_NEEDS_POSIX_SHELL();
+    const fs::path plain = scratch("plain-file");
+    std::ofstream(plain) << "x";
+    const auto outcome = mkworld("--profile minimal --out " + quote((plain / "world").string()));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.stderr_text,
+              "Error: create " + (plain / "world").string() + "\n\nCaused by:\n    Not a directory (os error 20)\n");
+    fs::remove(plain);
 }
 
 TEST(MkworldCommand, AFailedWriteNamesTheArchive) {
@@ -104,7 +124,7 @@ TEST(MkworldCommand, AFailedWriteNamesTheArchive) {
     fs::create_directories(out / "client_portal.dat");
     const auto outcome = mkworld("--profile minimal --out " + quote(out.string()));
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.stderr_text.rfind("quillmere-mkworld: cannot write " + (out / "client_portal.dat").string() + ": ", 0),
+    EXPECT_EQ(outcome.stderr_text.rfind("Error: write " + (out / "client_portal.dat").string() + "\n\nCaused by:\n", 0),
               0U)
         << outcome.stderr_text;
     fs::remove_all(out);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 namespace scenery_bake_tool {
@@ -20,14 +21,33 @@ using quillmere_bake_driver::LandblockSink;
 using quillmere_bake_driver::ManifestSink;
 using quillmere_bake_driver::StreamSink;
 
+namespace {
+
+// Names that say they are some other kind of file: a user who writes
+// --out bake.json means a file, not a folder of 0x{lb}.scenery.jsonl files.
+constexpr std::string_view file_like_extensions[] = {".json", ".txt", ".log", ".csv", ".gz", ".xz",
+                                                     ".zst", ".zip", ".svg", ".png", ".manifest"};
+
+bool names_another_kind_of_file(const std::filesystem::path& path) {
+    const std::string extension = quillmere_system::utf8_text(path.extension());
+    for (const std::string_view file_like : file_like_extensions) {
+        if (extension == file_like) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::expected<Output, ContextError> Output::from_option(const std::string& out) {
     if (out == "-") return Output{Kind::standard_output, {}};
     if (out.ends_with(".jsonl")) return Output{Kind::file, out};
     const std::filesystem::path path = quillmere_system::utf8_path(out);
     std::error_code error;
-    if (std::filesystem::is_directory(path, error) || !path.has_extension()) return Output{Kind::directory, path};
-    return std::unexpected(ContextError("--out " + out +
-                                        ": give a folder, a file name ending in .jsonl, or - for standard output"));
+    if (std::filesystem::is_directory(path, error) || !names_another_kind_of_file(path)) {
+        return Output{Kind::directory, path};
+    }
+    return std::unexpected(ContextError("--out " + out + ": give a folder (end the name with / for a folder so " +
+                                        "named), a file name ending in .jsonl, or - for standard output"));
 }
 
 unsigned default_threads() { return std::max(std::thread::hardware_concurrency(), 1U); }
@@ -54,7 +74,9 @@ std::expected<BakeTotals, ContextError> run_bake(const BakeRequest& request,
     StreamSink* stream = nullptr;
     DigestSink* digest = nullptr;
     std::unique_ptr<ManifestSink> manifest;
-    if (request.manifest) manifest = QM_TRY(ManifestSink::create(*request.manifest));
+    if (request.manifest) {
+        manifest = *request.manifest == "-" ? ManifestSink::standard_output() : QM_TRY(ManifestSink::create(*request.manifest));
+    }
     // The manifest's last line is the digest: it is not computed twice.
     const bool digest_from_manifest = manifest != nullptr && request.output.kind == Output::Kind::digest;
     switch (digest_from_manifest ? Output::Kind::none : request.output.kind) {

@@ -19,11 +19,13 @@ using quillmere_bake_driver::BakeTotals;
 using quillmere_common::ContextError;
 
 // Where a bake's output goes, from --out: "-" is standard output, a path
-// ending in ".jsonl" one file with every landblock in landblock order, an
-// existing folder or a name without an extension a folder of per-landblock
-// files; any other name is refused ("--out x.txt: ..."). --digest prints
-// only the SHA-256 of what the one file would hold. With --manifest alone
-// there is no other output (`none`).
+// ending in ".jsonl" one file with every landblock in landblock order, and
+// any other name a folder of per-landblock files ("bake.v2" too), except a
+// new name ending in the extension of another kind of file (".json",
+// ".txt", ...: file_like_extensions), which is refused ("--out x.txt: ...")
+// unless it ends in a separator. --digest prints only the SHA-256 of what
+// the one file would hold. With --manifest alone there is no other output
+// (`none`).
 struct Output {
     enum class Kind { directory, file, standard_output, digest, none };
     Kind kind = Kind::digest;
@@ -39,7 +41,7 @@ struct BakeRequest {
     quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform;
     Output output;
     bool replace = false;  // a folder may hold landblock files: they are removed first
-    std::optional<std::filesystem::path> manifest;  // where to write the manifest too
+    std::optional<std::filesystem::path> manifest;  // where to write the manifest too ("-": standard output)
 };
 
 // The default worker count: every core the system reports, at least one.

@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     auto* out_option = app.add_option(
         "--out", out,
-        "Where to write: a directory (one 0x{lb}.scenery.jsonl file per landblock), a file ending in .jsonl "
-        "(every landblock in landblock order), or - for standard output");
+        "Where to write: a folder (one 0x{lb}.scenery.jsonl file per landblock; any name but those below), a file "
+        "ending in .jsonl (every landblock in landblock order), or - for standard output; a name ending in "
+        "another file's extension (.json, .txt, ...) is refused: end it with / for a folder so named");
     auto* digest_option = app.add_flag(
         "--digest", digest,
         "Write nothing; print the SHA-256 of the whole output (the per-landblock files concatenated in "
@@ -77,8 +78,8 @@ int main(int argc, char** argv) {
     trace_option->excludes(digest_option);
     std::string manifest;
     app.add_option("--manifest", manifest,
-                   "Also (or only) write the bake's manifest to this file: a line per landblock with its number of "
-                   "lines and the SHA-256 of its file, then the digest");
+                   "Also (or only) write the bake's manifest to this file (- for standard output): a line per "
+                   "landblock with its number of lines and the SHA-256 of its file, then the digest");
     bool accept_damaged = false;
     app.add_flag("--accept-damaged", accept_damaged,
                  "Exit 0 even when some landblock records could not be read or decoded (they are still reported)");
@@ -104,7 +105,10 @@ int main(int argc, char** argv) {
     if (out.empty() && !digest && manifest.empty()) {
         return usage_error(app, ContextError("nothing to do: give --out, --digest or --manifest"));
     }
-    if (manifest == "-") return usage_error(app, ContextError("--manifest -: give a file name for the manifest"));
+    if (manifest == "-" && (out == "-" || digest)) {
+        return usage_error(app, ContextError(std::string("--manifest - and ") + (digest ? "--digest" : "--out -") +
+                                             " would both write to standard output: give the manifest a file name"));
+    }
     auto selection = parse_landblocks(landblocks);
     if (!selection) return usage_error(app, selection.error());
 
@@ -116,7 +120,7 @@ int main(int argc, char** argv) {
     if (!manifest.empty()) request.manifest = quillmere_system::utf8_path(manifest);
     // The bar goes to a terminal only, and not to the one the lines go to.
     const bool lines_on_terminal =
-        request.output.kind == Output::Kind::standard_output && quillmere_system::is_terminal(stdout);
+        (request.output.kind == Output::Kind::standard_output || manifest == "-") && quillmere_system::is_terminal(stdout);
     const bool show_progress = quillmere_system::is_terminal(stderr) && !lines_on_terminal;
     const auto result = run_bake(request, quillmere_tool_support::ArchiveEnvironment::from_process(), stdout,
                                  show_progress ? stderr : nullptr);

@@ -167,9 +167,15 @@ TEST(SceneryBake, BadArgumentsAreUsageErrors) {
         {"", "Error: nothing to do: give --out, --digest or --manifest\n"},
         {"--digest --threads 0", "Error: --threads: Value 0 not in range 1 to 1024\n"},
         {"--digest --out x", "Error: --out excludes --digest\n"},
-        {"--digest --colour", "Error: The following argument was not expected: --colour\n"},
+        {"--digest --colour", "Error: unknown option '--colour'\n"},
         {"--digest --math exact", "Error: unknown math mode 'exact' (--math): give platform or portable\n"},
-        {"--manifest -", "Error: --manifest -: give a file name for the manifest\n"},
+        {"--manifest - --digest",
+         "Error: --manifest - and --digest would both write to standard output: give the manifest a file name\n"},
+        {"--manifest - --out -",
+         "Error: --manifest - and --out - would both write to standard output: give the manifest a file name\n"},
+        {"--out --", "Error: --out needs a value; '--' is not one (for a file so named, write ./--)\n"},
+        {"--out --digest", "Error: --out needs a value; '--digest' is not one (for a file so named, write ./--digest)\n"},
+        {"--bogus", "Error: unknown option '--bogus'\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = bake(archives() + " " + c.arguments);
@@ -185,6 +191,8 @@ TEST(SceneryBake, BadArgumentsAreUsageErrors) {
 TEST(SceneryBake, MissingArchivesAndUnwritableOutputFailBeforeBaking) {
     QM_NEEDS_POSIX_SHELL();
     const fs::path missing = test_world::scratch() / "no-such.dat";
+    const fs::path empty_folder = fresh("e2e-no-archives-here");
+    fs::create_directories(empty_folder);
     struct Case {
         std::string arguments;
         std::string error;
@@ -193,15 +201,11 @@ TEST(SceneryBake, MissingArchivesAndUnwritableOutputFailBeforeBaking) {
     std::ofstream(plain) << "x";
     const std::vector<Case> cases = {
         {"--portal " + quote(missing.string()) + " --cell " + quote(test_world::demo().cell.string()) + " --digest",
-         "Error: open portal\n\nCaused by:\n    0: Failed to open file at " + missing.string() +
-             ": No such file or directory (os error 2)\n    1: No such file or directory (os error 2)\n"},
+         "Error: " + missing.string() + " does not exist\n"},
         {"--portal " + quote(test_world::demo().portal.string()) + " --cell " + quote(missing.string()) +
-             " --digest",
-         "Error: open cell\n\nCaused by:\n    0: Failed to open file at " + missing.string() +
-             ": No such file or directory (os error 2)\n    1: No such file or directory (os error 2)\n"},
-        {"--cell " + quote(test_world::demo().cell.string()) + " --digest",
-         "Error: no portal archive: give --portal PATH or set QUILLMERE_PORTAL_DAT\n\nCaused by:\n"
-         "    client_portal.dat not found in any candidate location\n"},
+             " --digest --verbose",
+         "Error: " + missing.string() + " does not exist\n\nCaused by:\n    0: open cell\n    1: Failed to open file at " +
+             missing.string() + ": No such file or directory (os error 2)\n"},
         {archives() + " --out " + quote((plain / "out").string()),
          "Error: create " + (plain / "out").string() + "\n\nCaused by:\n    Not a directory (os error 20)\n"},
         {archives() + " --out " + quote((plain / "out.jsonl").string()),
@@ -213,6 +217,18 @@ TEST(SceneryBake, MissingArchivesAndUnwritableOutputFailBeforeBaking) {
         EXPECT_EQ(outcome.stderr_text, c.error) << c.arguments;
         EXPECT_EQ(outcome.stdout_text, "") << c.arguments;
     }
+
+    // Without --world, --portal or a variable, the error names every place
+    // the archive was looked for, the current folder first.
+    const Outcome nowhere = test_world::run_command("cd " + quote(empty_folder.string()) + " && " +
+                                                    quote(SCENERY_BAKE_EXE) + " --cell " +
+                                                    quote(test_world::demo().cell.string()) + " --digest");
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_TRUE(nowhere.stderr_text.starts_with(
+        "Error: no portal archive: give --world DIR, --portal PATH or set QUILLMERE_PORTAL_DAT\n\nCaused by:\n"
+        "    client_portal.dat is in none of the places looked: " +
+        (fs::canonical(empty_folder) / "client_portal.dat").string() + " (the current folder), "))
+        << nowhere.stderr_text;
 
     // Output that cannot be written is a failure, the digest's too.
     for (const char* output : {"--digest", "--out -"}) {
@@ -353,6 +369,28 @@ TEST(SceneryBake, ATruncatedCellArchiveFailsAndKeepsWhatCanBeRead) {
     EXPECT_GT(unreadable, 5U);
 }
 
+// --world names the folder of both archives, and without it the current
+// folder is where they are looked for first.
+TEST(SceneryBake, TheWorldFolderOrTheCurrentFolderHoldsTheArchives) {
+    QM_NEEDS_POSIX_SHELL();
+    const fs::path folder = test_world::demo().portal.parent_path();
+    const std::string square = " --landblocks A3AE-AFBA --digest --accept-damaged";
+    const std::string golden = test_world::golden().at("sha256") + "\n";
+    const Outcome world = bake("--world " + quote(folder.string()) + square);
+    EXPECT_EQ(world.status, 0) << world.stderr_text;
+    EXPECT_EQ(world.stdout_text, golden);
+    const Outcome here =
+        test_world::run_command("cd " + quote(folder.string()) + " && " + quote(SCENERY_BAKE_EXE) + square);
+    EXPECT_EQ(here.status, 0) << here.stderr_text;
+    EXPECT_EQ(here.stdout_text, golden);
+
+    const fs::path not_a_world = fresh("e2e-not-a-world");
+    fs::create_directories(not_a_world);
+    const Outcome empty = bake("--world " + quote(not_a_world.string()) + square);
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.stderr_text, "Error: " + (not_a_world / "client_portal.dat").string() + " does not exist\n");
+}
+
 TEST(SceneryBake, PrintsItsVersion) {
     QM_NEEDS_POSIX_SHELL();
     const Outcome version = bake("--version");
@@ -369,22 +407,34 @@ TEST(SceneryBake, ArchivesThatCannotBeTheWorldAreErrors) {
               "Error: " + test_world::demo().portal.string() + " holds no landblock terrain: is it the cell archive?\n");
     EXPECT_EQ(portal_twice.stdout_text, "");
 
-    // A decoder's report keeps its bold only on a terminal.
+    // The two archives the wrong way round.
+    const Outcome swapped = bake("--portal " + quote(test_world::demo().cell.string()) + " --cell " +
+                                 quote(test_world::demo().portal.string()) + " --digest");
+    EXPECT_EQ(swapped.status, 1);
+    EXPECT_EQ(swapped.stderr_text,
+              "Error: " + test_world::demo().cell.string() + " holds no region: is it the portal archive?\n");
+
+    // A file too short to be an archive is said so in one sentence; with
+    // --verbose the decoder's report follows, its bold kept only on a
+    // terminal.
     const fs::path stub = fresh("stub-portal.dat");
     std::ofstream(stub) << "too short";
-    const Outcome cut = bake("--portal " + quote(stub.string()) + " --cell " + quote(test_world::demo().cell.string()) +
-                             " --digest");
+    const std::string stub_world =
+        "--portal " + quote(stub.string()) + " --cell " + quote(test_world::demo().cell.string()) + " --digest";
+    const Outcome cut = bake(stub_world);
     EXPECT_EQ(cut.status, 1);
-    EXPECT_NE(cut.stderr_text.find("While parsing field"), std::string::npos) << cut.stderr_text;
-    EXPECT_EQ(cut.stderr_text.find('\x1b'), std::string::npos) << cut.stderr_text;
+    EXPECT_EQ(cut.stderr_text, "Error: " + stub.string() + " is 9 bytes; an archive's header alone is 400\n");
+    const Outcome verbose = bake(stub_world + " --verbose");
+    EXPECT_EQ(verbose.status, 1);
+    EXPECT_TRUE(verbose.stderr_text.starts_with(cut.stderr_text + "\nCaused by:\n")) << verbose.stderr_text;
+    EXPECT_NE(verbose.stderr_text.find("While parsing field"), std::string::npos) << verbose.stderr_text;
+    EXPECT_EQ(verbose.stderr_text.find('\x1b'), std::string::npos) << verbose.stderr_text;
 
     // A path in the tool's variable is meant: it is not skipped when missing.
     const Outcome typo = test_world::run_command("QUILLMERE_PORTAL_DAT=typo.dat " + quote(SCENERY_BAKE_EXE) +
                                                  " --cell " + quote(test_world::demo().cell.string()) + " --digest");
     EXPECT_EQ(typo.status, 1);
-    EXPECT_EQ(typo.stderr_text,
-              "Error: open portal\n\nCaused by:\n    0: Failed to open file at typo.dat: No such file or directory "
-              "(os error 2)\n    1: No such file or directory (os error 2)\n");
+    EXPECT_EQ(typo.stderr_text, "Error: typo.dat does not exist\n");
 }
 
 // A folder of an earlier bake is not mixed into: refused, or emptied of its
@@ -413,13 +463,25 @@ TEST(SceneryBake, AFolderOfAnEarlierBakeIsRefusedOrReplaced) {
 
 TEST(SceneryBake, OutIsAFolderAJsonlFileOrStandardOutput) {
     QM_NEEDS_POSIX_SHELL();
-    const fs::path text = fresh("e2e-out.txt");
-    const Outcome refused = bake(archives() + " --landblocks A9B4 --out " + quote(text.string()));
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.stderr_text, "Error: --out " + text.string() +
-                                       ": give a folder, a file name ending in .jsonl, or - for standard output\n" +
-                                       usage_hint);
-    EXPECT_FALSE(fs::exists(text));
+    for (const char* name : {"e2e-out.txt", "e2e-out.json", "e2e-out.svg"}) {
+        const fs::path text = fresh(name);
+        const Outcome refused = bake(archives() + " --landblocks A9B4 --out " + quote(text.string()));
+        EXPECT_EQ(refused.status, 2) << name;
+        EXPECT_EQ(refused.stderr_text, "Error: --out " + text.string() +
+                                           ": give a folder (end the name with / for a folder so named), a file "
+                                           "name ending in .jsonl, or - for standard output\n" +
+                                           usage_hint);
+        EXPECT_FALSE(fs::exists(text)) << name;
+    }
+
+    // A new folder may have a dot in its name; a separator at the end makes
+    // any name a folder.
+    for (const std::string name : {"bake.v2", "e2e-named.json/"}) {
+        const fs::path folder = fresh(name.substr(0, name.find('/')));
+        const Outcome made = bake(archives() + " --landblocks A9B4 --out " + quote(test_world::scratch().string() + "/" + name));
+        EXPECT_EQ(made.status, 0) << name << ": " << made.stderr_text;
+        EXPECT_TRUE(fs::exists(folder / "0xA9B4.scenery.jsonl")) << name;
+    }
 
     // An existing folder is a folder whatever its name.
     const fs::path dotted = fresh("e2e-folder.d");
@@ -482,6 +544,14 @@ TEST(SceneryBake, TheManifestDescribesEachLandblocksFileAndEndsInTheDigest) {
     const auto of_folder = quillmere_scenery_format::folder_manifest(root / "folder", reader);
     ASSERT_TRUE(of_folder.has_value());
     EXPECT_EQ(quillmere_scenery_format::manifest_text(*of_folder), text);
+
+    // On standard output, alone or beside the files.
+    const Outcome piped = bake(square + " --manifest -");
+    ASSERT_EQ(piped.status, 0) << piped.stderr_text;
+    EXPECT_EQ(piped.stdout_text, text);
+    const Outcome piped_beside = bake(square + " --out " + quote((root / "beside").string()) + " --manifest -");
+    ASSERT_EQ(piped_beside.status, 0) << piped_beside.stderr_text;
+    EXPECT_EQ(piped_beside.stdout_text, text);
 
     // A manifest that cannot be written fails before the bake writes anything.
     const fs::path blocked = root / "blocked";

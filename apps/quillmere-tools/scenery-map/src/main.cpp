@@ -25,9 +25,14 @@ int main(int argc, char** argv) {
     app.add_flag("--drops", drops, "Also draw the objects the baker dropped, a shape and colour per reason");
     app.add_option("--out", out,
                    "Where to draw: a file ending in .svg (or without an extension), a PNG picture ending in .png, "
-                   "or - for SVG on standard output")
+                   "or - for standard output (SVG unless --format png)")
         ->required();
-    app.add_option("--scale", scale, "PNG pixels per metre (a landblock is 192 metres)")
+    std::string format;
+    app.add_option("--format", format, "svg or png, for --out - or a name without an extension (default: svg)")
+        ->check(CLI::IsMember({"svg", "png"}));
+    app.add_option("--scale", scale,
+                   "Pixels per metre (a landblock is 192 metres): the PNG's size, or the size the SVG asks to be "
+                   "shown at")
         ->check(CLI::Range(0.01, 64.0))
         ->capture_default_str();
     bool accept_damaged = false;
@@ -42,7 +47,7 @@ int main(int argc, char** argv) {
         quillmere_tool_support::choose_math_mode(math, quillmere_tool_support::environment_value(quillmere_tool_support::math_variable));
     if (!math_mode) return usage_error(app, math_mode.error());
 
-    auto output = scenery_map::MapOutput::from_option(out);
+    auto output = scenery_map::MapOutput::from_option(out, format);
     if (!output) return usage_error(app, output.error());
 
     const scenery_map::MapRequest request{archives, *selection, landblocks, drops, *output, *math_mode, scale};

@@ -4,6 +4,7 @@
 #include <quillmere/scenery_map/map_data.hpp>
 #include <quillmere/scenery_map/render_png.hpp>
 #include <quillmere/scenery_map/render_svg.hpp>
+#include <quillmere/scenery_map/svg_scale.hpp>
 #include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
@@ -29,20 +30,26 @@ std::size_t spanned(std::span<const std::uint16_t> landblocks) {
 
 }  // namespace
 
-std::expected<MapOutput, ContextError> MapOutput::from_option(const std::string& out) {
-    if (out == "-") return MapOutput{Kind::standard_output, {}};
+std::expected<MapOutput, ContextError> MapOutput::from_option(const std::string& out, const std::string& format) {
     const std::filesystem::path path = quillmere_system::utf8_path(out);
-    if (path.extension() == ".png") {
-        if (!quillmere_scenery_map::can_render_png()) {
-            return std::unexpected(ContextError("--out " + out +
-                                                ": this build cannot draw PNG (it has no librsvg); give a file name "
-                                                "ending in .svg, or - for SVG on standard output"));
-        }
-        return MapOutput{Kind::png_file, path};
+    const bool named_png = out != "-" && path.extension() == ".png";
+    const bool named_svg = out != "-" && path.extension() == ".svg";
+    if (out != "-" && !named_png && !named_svg && path.has_extension()) {
+        return std::unexpected(ContextError(
+            "--out " + out + ": give a file name ending in .svg or .png, or - for SVG on standard output"));
     }
-    if (path.extension() == ".svg" || !path.has_extension()) return MapOutput{Kind::svg_file, path};
-    return std::unexpected(
-        ContextError("--out " + out + ": give a file name ending in .svg or .png, or - for SVG on standard output"));
+    if ((format == "png" && named_svg) || (format == "svg" && named_png)) {
+        return std::unexpected(ContextError("--out " + out + " --format " + format + ": the name says " +
+                                            (named_png ? "PNG" : "SVG") + "; give one or the other"));
+    }
+    const bool png = named_png || format == "png";
+    if (png && !quillmere_scenery_map::can_render_png()) {
+        return std::unexpected(ContextError("--out " + out +
+                                            ": this build cannot draw PNG (it has no librsvg); give a file name "
+                                            "ending in .svg, or - for SVG on standard output"));
+    }
+    if (out == "-") return MapOutput{png ? Kind::png_standard_output : Kind::standard_output, {}};
+    return MapOutput{png ? Kind::png_file : Kind::svg_file, path};
 }
 
 std::expected<MapOutcome, quillmere_tool_support::ToolFailure> run_map(
@@ -60,11 +67,10 @@ std::expected<MapOutcome, quillmere_tool_support::ToolFailure> run_map(
     quillmere_scenery_map::MapData map =
         quillmere_scenery_map::collect_map(world, landblocks, request.drops, request.math_mode);
     std::string picture = QM_TRY(quillmere_scenery_map::render_svg(map, request.caption));
-    if (request.out.kind == MapOutput::Kind::png_file) {
-        picture = QM_TRY(quillmere_scenery_map::render_png(picture, request.scale));
-    }
+    picture = request.out.png() ? QM_TRY(quillmere_scenery_map::render_png(picture, request.scale))
+                                : quillmere_scenery_map::scaled_svg(std::move(picture), request.scale);
     const MapOutcome outcome{landblocks.size(), std::move(map.damage)};
-    if (request.out.kind == MapOutput::Kind::standard_output) {
+    if (request.out.kind == MapOutput::Kind::standard_output || request.out.kind == MapOutput::Kind::png_standard_output) {
         QM_TRY_VOID(quillmere_tool_support::write_standard_output(picture));
     } else {
         QM_TRY_VOID(quillmere_tool_support::replace_file_creating_folders(request.out.path, picture));

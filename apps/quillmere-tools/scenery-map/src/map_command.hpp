@@ -19,15 +19,19 @@ using quillmere_common::ContextError;
 // more than a browser shows comfortably.
 inline constexpr std::size_t most_landblocks = 1024;
 
-// Where the map goes, from --out: "-" is SVG on standard output, a name
-// ending in ".png" a PNG picture, one ending in ".svg" or without an
-// extension an SVG file; any other name is refused.
+// Where the map goes, from --out and --format: "-" is standard output (SVG,
+// or PNG with --format png), a name ending in ".png" a PNG picture, one
+// ending in ".svg" an SVG file, one without an extension what --format says
+// (SVG without it); any other name, and a --format its name contradicts, is
+// refused.
 struct MapOutput {
-    enum class Kind { svg_file, png_file, standard_output };
+    enum class Kind { svg_file, png_file, standard_output, png_standard_output };
     Kind kind = Kind::svg_file;
     std::filesystem::path path;  // for a file
 
-    [[nodiscard]] static std::expected<MapOutput, ContextError> from_option(const std::string& out);
+    [[nodiscard]] static std::expected<MapOutput, ContextError> from_option(const std::string& out,
+                                                                           const std::string& format = "");
+    [[nodiscard]] bool png() const noexcept { return kind == Kind::png_file || kind == Kind::png_standard_output; }
 };
 
 struct MapRequest {
@@ -37,7 +41,7 @@ struct MapRequest {
     bool drops = false;
     MapOutput out;
     quillmere_scenery_bake::math::MathMode math_mode = quillmere_scenery_bake::math::MathMode::platform;
-    double scale = 1.0;  // PNG pixels per metre
+    double scale = 1.0;  // pixels per metre: the PNG's, or those the SVG asks for
 };
 
 // What was drawn: how many landblocks, and those whose records were there

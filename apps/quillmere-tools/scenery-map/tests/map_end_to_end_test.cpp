@@ -168,6 +168,32 @@ TEST(SceneryMapTool, WritesSvgToStandardOutputAndPngByName) {
     EXPECT_EQ(width, static_cast<unsigned>(std::ceil(2 * svg_dimension(svg.stdout_text, "width"))));
     EXPECT_EQ(height, static_cast<unsigned>(std::ceil(2 * svg_dimension(svg.stdout_text, "height"))));
 
+    // PNG on standard output when asked for; the same picture as by name.
+    const Outcome piped_png = map(archives() + " --landblocks A9B4 --scale 2 --format png --out -");
+    ASSERT_EQ(piped_png.status, 0) << piped_png.stderr_text;
+    EXPECT_EQ(piped_png.stdout_text, bytes);
+
+    // --scale sets the size an SVG asks to be shown at; what it draws, in
+    // metres, stays.
+    const Outcome scaled = map(archives() + " --landblocks A9B4 --scale 2 --out -");
+    ASSERT_EQ(scaled.status, 0) << scaled.stderr_text;
+    EXPECT_DOUBLE_EQ(svg_dimension(scaled.stdout_text, "width"), 2 * svg_dimension(svg.stdout_text, "width"));
+    EXPECT_DOUBLE_EQ(svg_dimension(scaled.stdout_text, "height"), 2 * svg_dimension(svg.stdout_text, "height"));
+    const auto after_root = [](const std::string& text) { return text.substr(text.find('>', text.find("<svg "))); };
+    EXPECT_EQ(after_root(scaled.stdout_text), after_root(svg.stdout_text));
+    const auto view_box = [](const std::string& text) {
+        const auto at = text.find("viewBox=\"");
+        return text.substr(at, text.find('"', at + 9) - at);
+    };
+    EXPECT_EQ(view_box(scaled.stdout_text), view_box(svg.stdout_text));
+
+    const Outcome contradicted =
+        map(archives() + " --landblocks A9B4 --format png --out " + quote((folder / "m.svg").string()));
+    EXPECT_EQ(contradicted.status, 2);
+    EXPECT_EQ(contradicted.stderr_text, "Error: --out " + (folder / "m.svg").string() +
+                                            " --format png: the name says SVG; give one or the other\n"
+                                            "Run 'scenery-map --help' for the options.\n");
+
     const Outcome jpeg = map(archives() + " --landblocks A9B4 --out " + quote((folder / "m.jpg").string()));
     EXPECT_EQ(jpeg.status, 2);
     EXPECT_EQ(jpeg.stderr_text, "Error: --out " + (folder / "m.jpg").string() +

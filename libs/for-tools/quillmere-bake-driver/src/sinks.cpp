@@ -97,7 +97,7 @@ std::string DigestSink::hex_digest() { return quillmere_scenery_format::hex(dige
 
 struct ManifestSink::State {
     std::string path;
-    quillmere_dat::ReplacementFile file;
+    std::optional<quillmere_dat::ReplacementFile> file;  // none for standard output
     quillmere_scenery_format::ManifestBuilder builder;
 };
 
@@ -114,6 +114,10 @@ std::expected<std::unique_ptr<ManifestSink>, ContextError> ManifestSink::create(
         new ManifestSink(std::make_unique<State>(State{utf8_text(path), std::move(*file), {}})));
 }
 
+std::unique_ptr<ManifestSink> ManifestSink::standard_output() {
+    return std::unique_ptr<ManifestSink>(new ManifestSink(std::make_unique<State>(State{"standard output", {}, {}})));
+}
+
 ManifestSink::ManifestSink(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 ManifestSink::~ManifestSink() = default;
@@ -125,8 +129,12 @@ std::expected<void, ContextError> ManifestSink::write(const LandblockOutput& out
 
 std::expected<std::string, ContextError> ManifestSink::finish() {
     const auto manifest = state_->builder.finish();
-    auto placed = quillmere_dat::write_all(state_->file.fd(), quillmere_scenery_format::manifest_text(manifest));
-    if (placed) placed = state_->file.commit();
+    if (!state_->file) {
+        QM_TRY_VOID(quillmere_tool_support::write_standard_output(quillmere_scenery_format::manifest_text(manifest)));
+        return quillmere_scenery_format::hex(manifest.digest);
+    }
+    auto placed = quillmere_dat::write_all(state_->file->fd(), quillmere_scenery_format::manifest_text(manifest));
+    if (placed) placed = state_->file->commit();
     if (!placed) return std::unexpected(ContextError::wrap("write " + state_->path, placed.error()));
     return quillmere_scenery_format::hex(manifest.digest);
 }

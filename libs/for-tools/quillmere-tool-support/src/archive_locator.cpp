@@ -45,6 +45,27 @@ std::expected<std::filesystem::path, ContextError> locate_archive(const ArchiveC
         ContextError(std::string(candidates.file_name) + " not found in any candidate location"));
 }
 
+std::vector<std::filesystem::path> tool_search_places(std::string_view file_name,
+                                                     std::span<const std::filesystem::path> fixed_paths) {
+    std::vector<std::filesystem::path> places{quillmere_system::utf8_path(std::string(file_name))};
+    places.insert(places.end(), fixed_paths.begin(), fixed_paths.end());
+    return places;
+}
+
+std::expected<std::filesystem::path, ContextError> search_places(std::string_view file_name,
+                                                                 std::span<const std::filesystem::path> places) {
+    std::string looked;
+    for (const auto& place : places) {
+        if (exists_following_links(place)) return place;
+        std::error_code error;
+        const auto absolute = std::filesystem::absolute(place, error);
+        looked += (looked.empty() ? "" : ", ") + quillmere_system::utf8_text(error ? place : absolute);
+        if (place.is_relative()) looked += " (the current folder)";
+    }
+    return std::unexpected(
+        ContextError(std::string(file_name) + " is in none of the places looked: " + looked));
+}
+
 std::optional<std::string> environment_value(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr) return std::nullopt;

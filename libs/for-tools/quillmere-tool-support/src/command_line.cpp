@@ -3,14 +3,91 @@
 #include <quillmere/system/console.hpp>
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quillmere_tool_support {
 
 namespace {
 
+bool verbose = false;
+
+// The subcommand the command line chose, deepest first found: its usage
+// errors point to its own --help.
+const CLI::App& chosen_command(const CLI::App& app) {
+    for (const CLI::App* sub : app.get_subcommands()) {
+        if (sub->parsed() && !sub->get_name().empty()) return chosen_command(*sub);
+    }
+    return app;
+}
+
+// "quillmere-dat dump": the tool's name and the subcommands chosen on the
+// way to `command`.
+std::string command_path(const CLI::App& command) {
+    std::string path = command.get_name();
+    for (const CLI::App* parent = command.get_parent(); parent != nullptr; parent = parent->get_parent()) {
+        path = parent->get_name() + " " + path;
+    }
+    return path;
+}
+
 void print_usage_error(const CLI::App& app, const std::string& report) {
     print_report(report);
-    std::fprintf(stderr, "Run '%s --help' for the options.\n", app.get_name().c_str());
+    std::fprintf(stderr, "Run '%s --help' for the options.\n", command_path(chosen_command(app)).c_str());
+}
+
+// The arguments the tool and its chosen subcommands did not take, each with
+// the command that was left with it, the outermost first.
+struct Unknown {
+    const CLI::App* command;
+    std::vector<std::string> arguments;
+};
+
+std::optional<Unknown> first_unknown(const CLI::App& app) {
+    if (!app.get_allow_extras() && app.remaining_size(false) > 0) return Unknown{&app, app.remaining(false)};
+    for (const CLI::App* sub : app.get_subcommands()) {
+        if (sub->parsed()) return first_unknown(*sub);
+    }
+    return std::nullopt;
+}
+
+// What the first argument nothing took is: an unknown option, or, where a
+// subcommand was due, an unknown subcommand naming those there are; other
+// arguments too many, in the parser's own words.
+std::string unknown_text(const Unknown& unknown) {
+    const auto subcommands =
+        unknown.command->get_subcommands([](const CLI::App* sub) { return !sub->get_name().empty(); });
+    const bool subcommand_due = !subcommands.empty() && unknown.command->get_subcommands().empty();
+    const std::string& first = unknown.arguments.front();
+    if (first.starts_with("-") && first != "-") return "unknown option '" + first + "'";
+    if (subcommand_due) {
+        std::string names;
+        for (std::size_t i = 0; i < subcommands.size(); ++i) {
+            names += (i == 0 ? "" : i + 1 == subcommands.size() ? " or " : ", ") + subcommands[i]->get_name();
+        }
+        return "unknown subcommand '" + first + "': give " + names;
+    }
+    return CLI::ExtrasError(unknown.command->get_name(), unknown.arguments).what();
+}
+
+// The parser hands an option that needs a value the next argument, whatever
+// it is: "--out --digest" would name a folder "--digest". A value that
+// begins with "--" is an option, or the end-of-options mark, given too soon.
+std::optional<std::string> option_without_value(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->get_positional() || option->get_expected_min() == 0) continue;
+        for (const std::string& value : option->results()) {
+            if (value.starts_with("--")) {
+                return option->get_name() + " needs a value; '" + value + "' is not one (for a file so named, write ./" +
+                       value + ")";
+            }
+        }
+    }
+    for (const CLI::App* sub : app.get_subcommands()) {
+        if (sub->parsed()) return option_without_value(*sub);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -39,10 +116,14 @@ void print_report(const std::string& report) {
 }
 
 void add_world_options(CLI::App& app, ArchivePaths& archives, std::string& landblocks) {
+    add_path_option(app, "--world", archives.world,
+                    "The folder holding both archives (client_portal.dat and client_cell_1.dat)");
     add_path_option(app, "--portal", archives.portal,
-                    "The portal archive (client_portal.dat); without it, $QUILLMERE_PORTAL_DAT or the usual places");
+                    "The portal archive (client_portal.dat); without it or --world, $QUILLMERE_PORTAL_DAT, else "
+                    "the current folder, else the usual places");
     add_path_option(app, "--cell", archives.cell,
-                    "The cell archive (client_cell_1.dat); without it, $QUILLMERE_CELL_DAT or the usual places");
+                    "The cell archive (client_cell_1.dat); without it or --world, $QUILLMERE_CELL_DAT, else the "
+                    "current folder, else the usual places");
     app.add_option("--landblocks", landblocks,
                    "'all' (every landblock with terrain), a rectangle between two corners such as A3AE-AFBA, "
                    "or a list of landblocks and rectangles such as A9B4,A9B5,A3AE-A5B0")
@@ -58,9 +139,19 @@ void add_math_option(CLI::App& app, std::optional<std::string>& math) {
 
 std::string version_line(const CLI::App& app) { return app.get_name() + " " + QUILLMERE_VERSION + "\n"; }
 
+bool verbose_reports() noexcept { return verbose; }
+
+void set_verbose_reports(bool on) noexcept { verbose = on; }
+
 std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
     quillmere_system::prepare_standard_streams();
     app.set_version_flag("--version", version_line(app), "Print the version and exit");
+    const char* verbose_help = "Errors with every reason behind them, as the libraries gave them";
+    app.add_flag("--verbose", verbose, verbose_help);
+    for (CLI::App* sub : app.get_subcommands({})) {
+        if (!sub->get_name().empty()) sub->add_flag("--verbose", verbose, verbose_help);
+    }
+    verbose = false;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -70,7 +161,19 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
         std::fputs(version_line(app).c_str(), stdout);
         return 0;
     } catch (const CLI::ParseError& error) {
-        print_usage_error(app, "Error: " + std::string(error.what()) + "\n");
+        // An option that took the next option for its value explains what
+        // follows it, and an argument nothing took explains the rest ("--out
+        // is required" after a mistyped --out): they are reported first.
+        const auto missing_value = option_without_value(app);
+        const auto unknown = first_unknown(app);
+        const std::string problem = missing_value ? *missing_value
+                                    : unknown     ? unknown_text(*unknown)
+                                                  : std::string(error.what());
+        print_usage_error(app, "Error: " + problem + "\n");
+        return exit_usage;
+    }
+    if (const auto missing_value = option_without_value(app)) {
+        print_usage_error(app, "Error: " + *missing_value + "\n");
         return exit_usage;
     }
     return std::nullopt;

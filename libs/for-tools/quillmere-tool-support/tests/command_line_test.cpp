@@ -19,6 +19,17 @@ struct Parsed {
     std::string stderr_text;
 };
 
+// Parses `arguments` after the tool's name, capturing what is printed.
+Parsed parse_arguments(CLI::App& app, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), app.get_name());
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const auto status = parse_command_line(app, static_cast<int>(argv.size()), argv.data());
+    return {status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+}
+
 // The options of a tool that reads a world and bakes it.
 struct WorldTool {
     CLI::App app{"Reads a world.", "scenery-tool"};
@@ -31,16 +42,7 @@ struct WorldTool {
         add_math_option(app, math);
     }
 
-    Parsed parse(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "scenery-tool");
-        std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const auto status = parse_command_line(app, static_cast<int>(argv.size()), argv.data());
-        Parsed parsed{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
-        return parsed;
-    }
+    Parsed parse(std::vector<std::string> arguments) { return parse_arguments(app, std::move(arguments)); }
 };
 
 const std::string hint = "Run 'scenery-tool --help' for the options.\n";
@@ -99,7 +101,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndExitZero) {
     const auto helped = help.parse({"--help"});
     EXPECT_EQ(helped.status, 0);
     EXPECT_EQ(helped.stdout_text, help.app.help());
-    for (const char* option : {"--portal", "--cell", "--landblocks", "--math", "--version", "--help"}) {
+    for (const char* option : {"--world", "--portal", "--cell", "--landblocks", "--math", "--version", "--help", "--verbose"}) {
         EXPECT_NE(helped.stdout_text.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(helped.stderr_text, "");
@@ -117,9 +119,11 @@ TEST(CommandLine, BadArgumentsAreUsageErrorsOnStandardError) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {{"--colour"}, "Error: The following argument was not expected: --colour\n"},
+        {{"--colour"}, "Error: unknown option '--colour'\n"},
         {{"stray", "words"}, "Error: The following arguments were not expected: words stray\n"},
         {{"--portal"}, "Error: --portal: 1 required TEXT missing\n"},
+        {{"--portal", "--cell", "c.dat"}, "Error: --portal needs a value; '--cell' is not one (for a file so named, write ./--cell)\n"},
+        {{"--world"}, "Error: --world: 1 required TEXT missing\n"},
     };
     for (const auto& c : cases) {
         WorldTool tool;
@@ -128,6 +132,83 @@ TEST(CommandLine, BadArgumentsAreUsageErrorsOnStandardError) {
         EXPECT_EQ(parsed.stdout_text, "") << c.arguments.front();
         EXPECT_EQ(parsed.stderr_text, c.error + hint) << c.arguments.front();
     }
+}
+
+// A tool with subcommands and a required option, as quillmere-dat and
+// quillmere-mkworld have.
+struct SubcommandTool {
+    CLI::App app{"Looks inside.", "dat-tool"};
+    std::string archive;
+    std::string out;
+    CLI::App* dump = nullptr;
+
+    SubcommandTool() {
+        app.require_subcommand(1);
+        app.add_subcommand("info", "The header")->add_option("ARCHIVE", archive)->required();
+        dump = app.add_subcommand("dump", "A record");
+        dump->add_option("ARCHIVE", archive)->required();
+        dump->add_option("--out", out)->required();
+    }
+
+    Parsed parse(std::vector<std::string> arguments) { return parse_arguments(app, std::move(arguments)); }
+};
+
+// What the user mistyped is what they hear about, before anything they
+// then seem to lack; a subcommand's errors point to its own --help.
+TEST(CommandLine, UnknownArgumentsComeBeforeMissingOnesAndSubcommandsHaveTheirOwnHint) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const std::string top = "Run 'dat-tool --help' for the options.\n";
+    const std::string dump = "Run 'dat-tool dump --help' for the options.\n";
+    const std::vector<Case> cases = {
+        {{}, "Error: A subcommand is required\n" + top},
+        {{"frob"}, "Error: unknown subcommand 'frob': give info or dump\n" + top},
+        {{"frob", "x.dat"}, "Error: unknown subcommand 'frob': give info or dump\n" + top},
+        {{"--bogus"}, "Error: unknown option '--bogus'\n" + top},
+        {{"dump"}, "Error: ARCHIVE is required\n" + dump},
+        {{"dump", "x.dat", "--bogus"}, "Error: unknown option '--bogus'\n" + dump},
+        {{"dump", "x.dat", "--out", "--"}, "Error: --out needs a value; '--' is not one (for a file so named, write ./--)\n" + dump},
+    };
+    for (const auto& c : cases) {
+        SubcommandTool tool;
+        const auto parsed = tool.parse(c.arguments);
+        const std::string name = c.arguments.empty() ? "(none)" : c.arguments.front();
+        EXPECT_EQ(parsed.status, exit_usage) << name;
+        EXPECT_EQ(parsed.stderr_text, c.error) << name;
+    }
+
+    // The same for a tool without subcommands whose --out is required.
+    CLI::App app{"Writes.", "out-tool"};
+    std::string out;
+    app.add_option("--out", out)->required();
+    const auto parsed = parse_arguments(app, {"--bogus"});
+    EXPECT_EQ(parsed.status, exit_usage);
+    EXPECT_EQ(parsed.stderr_text,
+              "Error: unknown option '--bogus'\nRun 'out-tool --help' for the options.\n");
+}
+
+TEST(CommandLine, UsageErrorAfterParsingPointsToTheChosenSubcommand) {
+    SubcommandTool tool;
+    ASSERT_EQ(tool.parse({"dump", "x.dat", "--out", "y"}).status, std::nullopt);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(usage_error(tool.app, ContextError("invalid id 'q'")), exit_usage);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: invalid id 'q'\nRun 'dat-tool dump --help' for the options.\n");
+}
+
+TEST(CommandLine, VerboseIsAcceptedEverywhereAndRemembered) {
+    SubcommandTool tool;
+    ASSERT_EQ(tool.parse({"dump", "x.dat", "--out", "y", "--verbose"}).status, std::nullopt);
+    EXPECT_TRUE(verbose_reports());
+    SubcommandTool quiet;
+    ASSERT_EQ(quiet.parse({"info", "x.dat"}).status, std::nullopt);
+    EXPECT_FALSE(verbose_reports());
+    WorldTool world;
+    ASSERT_EQ(world.parse({"--verbose"}).status, std::nullopt);
+    EXPECT_TRUE(verbose_reports());
+    set_verbose_reports(false);
 }
 
 TEST(CommandLine, UsageErrorPrintsTheReportAndTheHint) {

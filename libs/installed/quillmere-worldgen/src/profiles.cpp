@@ -79,7 +79,7 @@ void add_scenes(WorldBuilder& world, const WorldShape& shape, Random random, Cou
     }
     if (shape.faults) {
         auto bytes = WorldBuilder::pack(make_scene(ids::truncated_scene, random, shape));
-        bytes.resize(bytes.size() - 30);  // ends inside its last object
+        if (shape.damaged_records) bytes.resize(bytes.size() - 30);  // ends inside its last object
         world.add_portal_bytes(ids::truncated_scene, std::move(bytes));
     }
 }
@@ -88,9 +88,10 @@ void add_landblocks(WorldBuilder& world, const WorldShape& shape, std::uint64_t 
                     Counter& counter) {
     for (const std::uint16_t landblock : shape.landblocks) {
         const bool faulty = shape.faults;
+        const bool damaged = faulty && shape.damaged_records;
         if (!(faulty && landblock == landblock_without_terrain)) {
             auto bytes = WorldBuilder::pack(make_terrain(landblock, seed, shape));
-            if (faulty && landblock == landblock_with_truncated_terrain) bytes.resize(200);
+            if (damaged && landblock == landblock_with_truncated_terrain) bytes.resize(200);
             world.add_cell_bytes(ids::landblock_terrain(landblock), std::move(bytes), landblock % 7 == 0);
         }
         counter.step();
@@ -99,7 +100,7 @@ void add_landblocks(WorldBuilder& world, const WorldShape& shape, std::uint64_t 
         // Landblocks with nothing on them mostly have no objects file at all.
         if (objects.buildings.empty() && objects.objects.empty()) continue;
         auto bytes = WorldBuilder::pack(objects);
-        if (faulty && landblock == landblock_with_truncated_objects) bytes.resize(bytes.size() / 2);
+        if (damaged && landblock == landblock_with_truncated_objects) bytes.resize(bytes.size() / 2);
         world.add_cell_bytes(ids::landblock_objects(landblock), std::move(bytes), landblock % 5 == 0);
     }
 }
@@ -162,7 +163,8 @@ std::optional<Profile> parse_profile(std::string_view name) {
     return std::nullopt;
 }
 
-WorldBuilder build_world(Profile profile, std::uint64_t seed, const Progress& progress) {
+WorldBuilder build_world(Profile profile, std::uint64_t seed, const Progress& progress, Damage damage) {
+    const bool damaged_records = damage == Damage::deliberate;
     switch (profile) {
         case Profile::minimal: return build_minimal(seed);
         case Profile::large:
@@ -175,12 +177,15 @@ WorldBuilder build_world(Profile profile, std::uint64_t seed, const Progress& pr
                                      .prop_setups = 600,
                                      .buildings = 300,
                                      .building_setups = 100,
-                                     .building_percent = 25},
+                                     .building_percent = 25,
+                                     .damaged_records = damaged_records},
                                     seed, progress);
         case Profile::demo:
         default:
             // The check's square and one landblock more on every side.
-            return build_from_shape({.landblocks = landblock_rectangle(0xA2, 0xB0, 0xAD, 0xBB)}, seed, progress);
+            return build_from_shape(
+                {.landblocks = landblock_rectangle(0xA2, 0xB0, 0xAD, 0xBB), .damaged_records = damaged_records}, seed,
+                progress);
     }
 }
 

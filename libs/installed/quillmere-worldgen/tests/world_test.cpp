@@ -125,6 +125,30 @@ TEST_F(WorldTest, DemoWorldDecodesCompletelyAndHoldsItsFaults) {
     EXPECT_GT(without_objects, 0U);
 }
 
+// Without its deliberate damage the demo world's every record decodes, and
+// only the damaged records differ from the demo world's.
+TEST_F(WorldTest, TheSoundDemoWorldHoldsEveryRecordWhole) {
+    namespace ids = quillmere_worldgen::ids;
+    const fs::path folder = dir_.path() / "sound";
+    fs::create_directories(folder);
+    const auto sound = quillmere_worldgen::build_world(Profile::demo, 1, {}, quillmere_worldgen::Damage::none);
+    ASSERT_TRUE(sound.write(folder).has_value());
+    expect_world_decodes(folder, false);
+
+    const fs::path damaged = write(Profile::demo, 1, "damaged");
+    const std::set<std::uint32_t> cut = {ids::truncated_scene, ids::landblock_terrain(0xA7B2),
+                                         ids::landblock_objects(0xA8B3)};
+    for (const char* name : {quillmere_worldgen::portal_file_name, quillmere_worldgen::cell_file_name}) {
+        auto a = DatDatabase::open(folder / name);
+        auto b = DatDatabase::open(damaged / name);
+        ASSERT_TRUE(a.has_value() && b.has_value());
+        ASSERT_EQ(a->file_ids(), b->file_ids()) << name;
+        for (const std::uint32_t id : a->file_ids()) {
+            EXPECT_EQ(*a->get_file(id) != *b->get_file(id), cut.contains(id)) << std::hex << id;
+        }
+    }
+}
+
 TEST_F(WorldTest, MinimalWorldDecodesCompletely) { expect_world_decodes(write(Profile::minimal, 1, "minimal"), false); }
 
 TEST_F(WorldTest, SameSeedSameBytesOtherSeedOtherWorld) {

@@ -85,6 +85,8 @@ class ManifestSink final : public LandblockSink {
 public:
     // Creates the missing parent folders of `path` and starts its file.
     static std::expected<std::unique_ptr<ManifestSink>, ContextError> create(const std::filesystem::path& path);
+    // Writes the manifest to the already open standard output at `finish`.
+    static std::unique_ptr<ManifestSink> standard_output();
     ManifestSink(const ManifestSink&) = delete;
     ManifestSink& operator=(const ManifestSink&) = delete;
     ~ManifestSink() override;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmere_tool_support {
 
@@ -30,6 +31,18 @@ std::expected<std::filesystem::path, ContextError> locate_archive(const ArchiveC
 // The fixed candidate paths of the two archives.
 std::span<const std::filesystem::path> portal_fixed_paths();
 std::span<const std::filesystem::path> cell_fixed_paths();
+
+// Where the tools (not the check) look for an archive that no option or
+// variable names: the current folder first (`file_name` as a relative
+// path), then the check's fixed places.
+[[nodiscard]] std::vector<std::filesystem::path> tool_search_places(std::string_view file_name,
+                                                                    std::span<const std::filesystem::path> fixed_paths);
+
+// The first of `places` that exists, or "{file_name} is in none of the
+// places looked: {each place as an absolute path, the current folder's
+// said so}".
+std::expected<std::filesystem::path, ContextError> search_places(std::string_view file_name,
+                                                                 std::span<const std::filesystem::path> places);
 
 // The file names of the two archives.
 inline constexpr std::string_view portal_file_name = "client_portal.dat";

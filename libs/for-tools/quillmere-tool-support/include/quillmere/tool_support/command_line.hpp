@@ -39,8 +39,8 @@ CLI::Option* add_path_option(CLI::App& app, const std::string& name, PathTarget&
         name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, description);
 }
 
-// --portal PATH, --cell PATH and --landblocks SELECTION, shared by the tools that
-// read a world.
+// --world DIR, --portal PATH, --cell PATH and --landblocks SELECTION, shared
+// by the tools that read a world.
 void add_world_options(CLI::App& app, ArchivePaths& archives, std::string& landblocks);
 
 // --math platform|portable, for the tools that bake.
@@ -49,11 +49,22 @@ void add_math_option(CLI::App& app, std::optional<std::string>& math);
 // "{tool} {version}" and a line feed: the project's version.
 [[nodiscard]] std::string version_line(const CLI::App& app);
 
-// Adds --version, then parses the command line. Nothing when the tool should
-// go on; otherwise the exit status: 0 after printing the help or the version
-// on standard output, exit_usage after printing "Error: {problem}" and a
-// hint on standard error.
+// Adds --version, and --verbose to the tool and each subcommand, then parses
+// the command line. Nothing when the tool should go on; otherwise the exit
+// status: 0 after printing the help or the version on standard output,
+// exit_usage after printing "Error: {problem}" and a hint on standard error.
+// An option given another option for its value ("--out needs a value;
+// '--digest' is not one ...") and an argument nothing took ("unknown option
+// '--bogus'", "unknown subcommand '{word}': give {the subcommands}", or the
+// parser's "The following argument was not expected: ...") are reported
+// before anything missing. The hint names the --help of the subcommand
+// chosen, if any.
 [[nodiscard]] std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv);
+
+// Whether --verbose was given: reports that put a failure in one plain
+// sentence then keep the reasons behind it.
+[[nodiscard]] bool verbose_reports() noexcept;
+void set_verbose_reports(bool on) noexcept;
 
 // Writes an error report to standard error. Its ANSI styling (the bold of a
 // decoder's backtrace) is kept only when standard error is a terminal.
@@ -63,7 +74,8 @@ void print_report(const std::string& report);
 [[nodiscard]] std::string without_ansi_escapes(std::string_view text);
 
 // Reports a problem with the arguments found after parsing, like
-// parse_command_line does, and returns exit_usage.
+// parse_command_line does (the hint naming the chosen subcommand's --help),
+// and returns exit_usage.
 int usage_error(const CLI::App& app, const ContextError& error);
 
 }  // namespace quillmere_tool_support

@@ -13,17 +13,22 @@ namespace quillmere_tool_support {
 using quillmere_common::ContextError;
 
 // Where the archives are: a path given on the command line is used as it is,
-// then a path in the archive's environment variable (set and not empty);
-// without either, the archive is looked for in the fixed places the check
-// searches.
+// then the archive's file in the --world folder, then a path in the
+// archive's environment variable (set and not empty); without any, the
+// archive is looked for in the current folder, then in the fixed places the
+// check searches.
 struct ArchivePaths {
     std::optional<std::filesystem::path> portal;
     std::optional<std::filesystem::path> cell;
+    std::optional<std::filesystem::path> world = std::nullopt;  // the folder holding both
 };
 
 // Finds and opens the world. Fails with "no portal archive: ..." (or cell)
-// when none is found, "open portal" (or cell) over the archive's error,
-// which names the path, or the region's error.
+// over every place looked when none is found, "--world {folder}: ..." when
+// the folder is not one, one plain sentence when a file is plainly no
+// archive (open_archive_for_people), "open portal" (or cell) over any other
+// archive error, which names the path, "{portal path} holds no region: is it
+// the portal archive?", or the region's error.
 std::expected<quillmere_world::World, ContextError> open_world(
     const ArchivePaths& paths, const quillmere_tool_support::ArchiveEnvironment& environment);
 

@@ -21,8 +21,14 @@ enum class Profile {
 // Called now and then while a world is built: files made so far, and in all.
 using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
+// Whether the demo and large worlds hold their deliberately damaged records
+// (A7B2's terrain, A8B3's objects and scene 0x12000FFE, each cut short), or
+// those records whole.
+enum class Damage { deliberate, none };
+
 // Builds the world of `profile` for `seed`. The same inputs give the same
 // archives, byte for byte.
-[[nodiscard]] WorldBuilder build_world(Profile profile, std::uint64_t seed, const Progress& progress = {});
+[[nodiscard]] WorldBuilder build_world(Profile profile, std::uint64_t seed, const Progress& progress = {},
+                                       Damage damage = Damage::deliberate);
 
 }  // namespace quillmere_worldgen

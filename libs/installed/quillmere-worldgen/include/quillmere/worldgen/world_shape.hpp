@@ -37,6 +37,9 @@ struct WorldShape {
     std::uint32_t building_setups = 6;  // setups over the buildings
     std::uint32_t building_percent = 40;  // landblocks with buildings
     bool faults = true;                  // missing and damaged files of every kind
+    // Of the faults, the records written cut short (a landblock's terrain, a
+    // landblock's objects, a scene): without them every record decodes.
+    bool damaged_records = true;
 };
 
 }  // namespace quillmere_worldgen
