@@ -465,7 +465,9 @@ TEST(SceneryDiff, ALimitShowsTheFirstPlacements) {
     std::size_t json_placements = 0;
     for (const auto& line : json_lines(json.stdout_text)) {
         json_placements += line["type"] == "placement" ? 1 : 0;
-        if (line["type"] == "summary") EXPECT_EQ(line["placements_not_shown"], total);
+        if (line["type"] == "summary") {
+            EXPECT_EQ(line["placements_not_shown"], total);
+        }
     }
     EXPECT_EQ(json_placements, 0U);
 

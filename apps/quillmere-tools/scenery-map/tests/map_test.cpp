@@ -315,7 +315,9 @@ TEST(SceneryMap, PlacementsWearColoursThatTellTheirModelsApart) {
         const auto channel = [&](std::size_t at) { return std::stoi(fill.substr(at, 2), nullptr, 16); };
         const int high = std::max({channel(1), channel(3), channel(5)});
         const int low = std::min({channel(1), channel(3), channel(5)});
-        if (fill != "#ffffff") EXPECT_GT(high - low, 40) << fill << " is a grey";
+        if (fill != "#ffffff") {
+            EXPECT_GT(high - low, 40) << fill << " is a grey";
+        }
     }
     EXPECT_GE(models_by_fill.size() * 10, models.size() * 9) << "nearly every model a colour of its own";
 }

@@ -206,7 +206,9 @@ std::string summary_text(const ComparisonSummary& summary, std::size_t placement
         out += count(placements_not_shown, "differing placement", "differing placements") +
                " not shown (--limit)\n";
     }
-    out += count(summary.compared, "landblock", "landblocks") + " compared: ";
+    const bool parts = summary.a_kind == SourceKind::single_file && summary.b_kind == SourceKind::single_file;
+    out += (parts ? count(summary.compared, "part", "parts") : count(summary.compared, "landblock", "landblocks")) +
+           " compared: ";
     if (summary.identical == summary.compared) {
         out += "all identical\n";
     } else {

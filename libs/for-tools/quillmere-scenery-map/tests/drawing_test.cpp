@@ -410,7 +410,7 @@ TEST(SceneryMapDrawing, TheTerrainImageColoursEachTriangleOfTheHeightModel) {
     // have it as a corner, as the baker's height model says.
     MapData map;
     map.landblocks.push_back(flat_landblock(0xA9B4));
-    map.landblocks.push_back(LandblockMap{0xAAB5, std::nullopt, {}, {}, {}});  // no terrain
+    map.landblocks.push_back(LandblockMap{0xAAB5, std::nullopt, {}, {}, {}, {}});  // no terrain
     auto& heights = map.landblocks[0].terrain->heights;
     heights[3 * 9 + 5] = 50.0F;
     const MapGrid grid = map_grid(map);
