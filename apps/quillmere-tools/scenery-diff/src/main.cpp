@@ -26,8 +26,16 @@ int main(int argc, char** argv) {
     app.add_option("--map", map,
                    "Also draw the differing landblocks as an SVG picture, A's and B's placements overlaid (two "
                    "folders only)");
-    auto* limit_option = app.add_option(
-        "--limit", limit, "Show at most N differing placements (the landblocks and the summary are all shown)");
+    auto* limit_option =
+        app.add_option("--limit", limit,
+                       "Show at most N differing placements (the landblocks and the summary are all shown)")
+            ->check(CLI::Validator(
+                [](const std::string& text) {
+                    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos
+                               ? std::string()
+                               : "'" + text + "' is not a count: give a whole number, 0 or more";
+                },
+                "N"));
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
     if (!map.empty()) {
