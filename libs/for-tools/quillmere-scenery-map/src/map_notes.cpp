@@ -50,7 +50,7 @@ std::string damage_pattern() {
 std::string damage_style() {
     return std::string(".damaged-area{fill:url(#damage-hatch);stroke:") + palette::damage_colour +
            ";stroke-width:2;stroke-dasharray:6 4}\n"
-           ".damaged-label{font:600 11px sans-serif;fill:#7f0000;paint-order:stroke;stroke:#fff;stroke-width:3px}\n";
+           ".damaged-label{font:600 10px sans-serif;fill:#7f0000;paint-order:stroke;stroke:#fff;stroke-width:3px}\n";
 }
 
 std::string drop_figures(const LandblockMap& entry, const MapObject& object) {
