@@ -1,6 +1,7 @@
 #include "record_json.hpp"
 
 #include "json_text.hpp"
+#include "record_meaning.hpp"
 
 #include <quillmere/dat/describe/fields.hpp>
 #include <quillmere/dat/describe/value_kinds.hpp>
@@ -89,6 +90,9 @@ Json record_value(const T& record, JsonObject members = {}) {
     describe::for_each_field<T>([&](const auto& field) {
         using Field = std::remove_cvref_t<decltype(field)>;
         members.add(std::string(field.name), field_value<Field>(field.of(record)));
+        if (auto meaning = field_meaning(record, field.name)) {
+            members.add(std::string(field.name) + std::string(meaning_suffix), *std::move(meaning));
+        }
     });
     return std::move(members).take();
 }

@@ -26,6 +26,8 @@
 // - An optional field that is absent is null.
 // - Opaque bytes (a hook's payload) are a string of upper-case hexadecimal
 //   digit pairs.
+// - Some raw values are followed by what they mean, in a member named after
+//   them with "_meaning" (record_meaning.hpp); readers skip those.
 // - A tree node names its kind in "node": "leaf", "internal" or "portal";
 //   an internal node's `node_type` is its four tag characters as a string,
 //   each byte as the code point of the same value.

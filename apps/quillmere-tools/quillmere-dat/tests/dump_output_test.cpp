@@ -30,6 +30,34 @@ namespace fs = std::filesystem;
 namespace file_ids = quillmere_dat::file_ids;
 using quillmere_dat_tool::RecordKind;
 
+// The text without the members that say what raw values mean (a line
+// "..._meaning": and, for an array, the lines up to its closing bracket at
+// the same indent): what is left is pinned, so the raw members print as
+// they did before the meanings were added, byte for byte.
+std::string without_meanings(const std::string& text) {
+    std::string out;
+    std::string closing;  // the closing line of a meaning being skipped
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+        start = end == std::string::npos ? text.size() : end + 1;
+        if (!closing.empty()) {
+            if (line.starts_with(closing)) closing.clear();
+            continue;
+        }
+        const std::size_t indent = line.find_first_not_of(' ');
+        const std::size_t name_end = line.find("_meaning\": ");
+        if (indent != std::string::npos && line[indent] == '"' && name_end != std::string::npos &&
+            line.find('"', indent + 1) == name_end + 8) {
+            if (line.ends_with("[\n")) closing = std::string(indent, ' ') + "]";
+            continue;
+        }
+        out += line;
+    }
+    return out;
+}
+
 // dump's standard output for one record, or "failed" for a record that does
 // not decode (the decoder's report is checked by the round-trip tests).
 std::string printed(const fs::path& path, std::uint32_t id, RecordKind kind) {
@@ -37,7 +65,7 @@ std::string printed(const fs::path& path, std::uint32_t id, RecordKind kind) {
     EXPECT_NE(out.get(), nullptr);
     if (out.get() == nullptr) return {};
     const auto result = quillmere_dat_tool::print_record(path, id, kind, out.get());
-    return result ? out.text() : "failed\n";
+    return result ? without_meanings(out.text()) : "failed\n";
 }
 
 struct Printed {

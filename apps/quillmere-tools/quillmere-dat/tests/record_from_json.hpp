@@ -6,6 +6,7 @@
 // nlohmann::json's out_of_range, anything else unexpected fails the test.
 
 #include "record_json.hpp"
+#include "record_meaning.hpp"
 
 #include <quillmere/dat/describe/fields.hpp>
 #include <quillmere/dat/describe/value_kinds.hpp>
@@ -110,10 +111,13 @@ void read_tag(const json& j, std::array<char, N>& out) {
 template <typename T>
 void read(const json& j, T& out);
 
-// The object's member names, in order.
+// The object's member names, in order, without the members that only say
+// what a raw value means (record_meaning.hpp): a reader skips those.
 inline std::vector<std::string> member_names(const json& j) {
     std::vector<std::string> names;
-    for (const auto& [name, value] : j.items()) names.push_back(name);
+    for (const auto& [name, value] : j.items()) {
+        if (!std::string_view(name).ends_with(quillmere_dat_tool::meaning_suffix)) names.push_back(name);
+    }
     return names;
 }
 

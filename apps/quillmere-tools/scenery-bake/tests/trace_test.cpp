@@ -27,7 +27,7 @@ TEST(SceneryBakeTrace, WritesTheTraceToAFileOrStandardOutput) {
     EXPECT_EQ(to_file.stdout_text, "");
     const std::string trace = test_world::slurp(file);
     EXPECT_TRUE(trace.starts_with(
-        "{\"trace\":\"scenery decisions\",\"format\":1,\"landblock\":\"A9B4\",\"math\":\"platform\",\"buildings\":"))
+        "{\"trace\":\"scenery decisions\",\"format\":2,\"landblock\":\"A9B4\",\"math\":\"platform\",\"buildings\":"))
         << trace.substr(0, 200);
 
     const Outcome to_stdout = bake(demo_archives() + " --trace A9B4 --out -");

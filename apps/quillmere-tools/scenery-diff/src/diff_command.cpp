@@ -22,21 +22,25 @@ using quillmere_bake_diff::SourceKind;
 // Writes each landblock's report as it comes, and keeps what the map needs.
 class ReportListener final : public quillmere_bake_diff::ComparisonListener {
 public:
-    ReportListener(std::FILE* out, bool json, DiffMapCollector* map) : out_(out), json_(json), map_(map) {}
+    ReportListener(std::FILE* out, bool json, quillmere_bake_diff::PlacementLimit limit, DiffMapCollector* map)
+        : out_(out), json_(json), limit_(limit), map_(map) {}
 
     std::expected<void, ContextError> landblock(const LandblockComparison& comparison) override {
         if (map_ != nullptr) {
             if (auto kept = map_->add(comparison); !kept) return kept;
         }
-        return out_.append(json_ ? quillmere_bake_diff::landblock_json(comparison)
-                                 : quillmere_bake_diff::landblock_text(comparison));
+        return out_.append(json_ ? quillmere_bake_diff::landblock_json(comparison, limit_)
+                                 : quillmere_bake_diff::landblock_text(comparison, limit_));
     }
+
+    [[nodiscard]] std::size_t placements_not_shown() const noexcept { return limit_.not_shown(); }
 
     std::expected<void, ContextError> write(const std::string& text) { return out_.write(text); }
 
 private:
     quillmere_tool_support::OutputStream out_;
     bool json_;
+    quillmere_bake_diff::PlacementLimit limit_;
     DiffMapCollector* map_;
 };
 
@@ -54,19 +58,23 @@ std::expected<void, ContextError> check_map_name(const std::string& name) {
 std::expected<bool, quillmere_tool_support::ToolFailure> run_diff(const DiffRequest& request, std::FILE* out) {
     const auto a = QM_TRY(quillmere_bake_diff::identify_source(request.a));
     const auto b = QM_TRY(quillmere_bake_diff::identify_source(request.b));
-    if (request.map && (a.kind == SourceKind::manifest || b.kind == SourceKind::manifest)) {
-        const auto& manifest = a.kind == SourceKind::manifest ? request.a : request.b;
-        return std::unexpected(
-            quillmere_tool_support::ToolFailure(ContextError("--map needs two folders: " + utf8_text(manifest) +
-                                                             " is a manifest, which holds no placements"),
-                                                true));
+    if (request.map && (a.kind != SourceKind::folder || b.kind != SourceKind::folder)) {
+        const auto& not_folder = a.kind != SourceKind::folder ? a : b;
+        const std::string what = not_folder.kind == SourceKind::manifest
+                                     ? " is a manifest, which holds no placements"
+                                     : " is one file, which does not say where its landblocks lie";
+        return std::unexpected(quillmere_tool_support::ToolFailure(
+            ContextError("--map needs two folders: " + utf8_text(not_folder.path) + what), true));
     }
 
     DiffMapCollector map;
-    ReportListener listener(out, request.json, request.map ? &map : nullptr);
+    const auto limit = request.limit ? quillmere_bake_diff::PlacementLimit(*request.limit)
+                                     : quillmere_bake_diff::PlacementLimit();
+    ReportListener listener(out, request.json, limit, request.map ? &map : nullptr);
     const auto summary = QM_TRY(quillmere_bake_diff::compare_bakes(a, b, listener));
-    QM_TRY_VOID(listener.write(request.json ? quillmere_bake_diff::summary_json(summary)
-                                            : quillmere_bake_diff::summary_text(summary)));
+    const std::size_t not_shown = listener.placements_not_shown();
+    QM_TRY_VOID(listener.write(request.json ? quillmere_bake_diff::summary_json(summary, not_shown)
+                                            : quillmere_bake_diff::summary_text(summary, not_shown)));
     if (request.map) {
         const std::string svg =
             quillmere_scenery_map::render_diff_svg(map.take(utf8_text(request.a), utf8_text(request.b)));

@@ -18,6 +18,7 @@ struct DiffRequest {
     std::filesystem::path b;
     bool json = false;                             // JSON Lines instead of text
     std::optional<std::filesystem::path> map;      // the map of the differences, an SVG file
+    std::optional<std::size_t> limit;              // the most placements the report shows
 };
 
 // The map's file name must end in ".svg"; anything else is refused

@@ -8,28 +8,42 @@
 
 int main(int argc, char** argv) {
     using namespace quillmere_tool_support;
-    CLI::App app{"Compares two bakes of the scenery, each a folder of landblock files (scenery-bake --out FOLDER) "
-                 "or a manifest (scenery-bake --manifest FILE): which landblocks differ and, between two folders, "
-                 "which placements and fields. Exit status 0 when they are the same, 1 when they differ, 2 when "
-                 "they could not be compared.",
+    CLI::App app{"Compares two bakes of the scenery, each a folder of landblock files (scenery-bake --out FOLDER), "
+                 "one file of them all (--out FILE.jsonl) or a manifest (scenery-bake --manifest FILE): which "
+                 "landblocks differ and, between two folders or two files, which placements and fields. Exit "
+                 "status 0 when they are the same, 1 when they differ, 2 when they could not be compared.",
                  "scenery-diff"};
     std::string a;
     std::string b;
     bool json = false;
     std::string map;
-    app.add_option("A", a, "The first bake: a folder of 0x{lb}.scenery.jsonl files, or a manifest")->required();
+    std::size_t limit = 0;
+    app.add_option("A", a,
+                   "The first bake: a folder of 0x{lb}.scenery.jsonl files, a file ending in .jsonl, or a manifest")
+        ->required();
     app.add_option("B", b, "The second bake, likewise")->required();
     app.add_flag("--json", json, "Write the report as JSON Lines: an object per landblock, per placement and the summary");
     app.add_option("--map", map,
                    "Also draw the differing landblocks as an SVG picture, A's and B's placements overlaid (two "
                    "folders only)");
+    auto* limit_option =
+        app.add_option("--limit", limit,
+                       "Show at most N differing placements (the landblocks and the summary are all shown)")
+            ->check(CLI::Validator(
+                [](const std::string& text) {
+                    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos
+                               ? std::string()
+                               : "'" + text + "' is not a count: give a whole number, 0 or more";
+                },
+                "N"));
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
     if (!map.empty()) {
         if (auto named = scenery_diff_tool::check_map_name(map); !named) return usage_error(app, named.error());
     }
     scenery_diff_tool::DiffRequest request{quillmere_system::utf8_path(a), quillmere_system::utf8_path(b), json,
-                                             std::nullopt};
+                                             std::nullopt, std::nullopt};
+    if (limit_option->count() > 0) request.limit = limit;
     if (!map.empty()) request.map = map;
     const auto result = scenery_diff_tool::run_diff(request, stdout);
     if (!result) {

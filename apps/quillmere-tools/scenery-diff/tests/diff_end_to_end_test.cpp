@@ -6,12 +6,15 @@
 #include <quillmere/test_support/svg_elements.hpp>
 #include <quillmere/test_support/test_world.hpp>
 #include <quillmere/scenery_format/placement_line.hpp>
+#include <quillmere/tool_support/landblock_ranges.hpp>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -33,6 +36,24 @@ void bake(const fs::path& folder, const std::string& math = "platform") {
         quote(test_world::demo().cell.string()) + " --accept-damaged --math " + math + " --replace --out " +
         quote(folder.string()) + " --manifest " + quote(folder.string() + ".manifest"));
     ASSERT_EQ(baked.status, 0) << baked.stderr_text;
+}
+
+// The whole demo world baked into one file, in the given math mode.
+void bake_file(const fs::path& file, const std::string& math) {
+    const Outcome baked = test_world::run_command(
+        quote(SCENERY_BAKE_EXE) + " --portal " + quote(test_world::demo().portal.string()) + " --cell " +
+        quote(test_world::demo().cell.string()) + " --accept-damaged --math " + math + " --out " + quote(file.string()));
+    ASSERT_EQ(baked.status, 0) << baked.stderr_text;
+}
+
+// The portable bake of the whole demo world (and its manifest), made once.
+const fs::path& portable_demo() {
+    static const fs::path folder = [] {
+        const fs::path path = test_world::scratch() / "diff" / "portable-once";
+        bake(path, "portable");
+        return path;
+    }();
+    return folder;
 }
 
 // The platform bake of the whole demo world, made once.
@@ -113,7 +134,13 @@ EditedCopy edited_copy(const std::string& name) {
         "landblock A9B5 is only in A: " + std::to_string(a9b5_lines) + " lines\n"
         "landblock FFFF is only in B: 1 line\n"
         "225 landblocks compared: 222 identical, 1 differing, 1 only in A, 1 only in B\n"
-        "placements of the differing landblocks: 1 changed, 0 moved, 1 only in A, 0 only in B\n";
+        "placements of the differing landblocks: 1 changed, 0 moved, 1 only in A, 0 only in B\n"
+        "fields that differ in the changed placements:\n"
+        "  z: 1 placement, 1 ulp\n"
+        "to see which decision differs, trace A9B4, the first landblock that differs, as each side was baked "
+        "(archives and --math) and compare the traces:\n"
+        "  scenery-bake --trace A9B4 --out A9B4.a.trace.jsonl\n"
+        "  scenery-bake --trace A9B4 --out A9B4.b.trace.jsonl\n";
     return edit;
 }
 
@@ -193,13 +220,14 @@ TEST(SceneryDiff, ManifestsNameExactlyTheLandblocksThatDiffer) {
     ASSERT_FALSE(differing.empty());
 
     std::string expected_lines;
-    std::string listed;
+    std::vector<std::uint16_t> ids;
     for (const auto& landblock : differing) {
         const auto count = lines_of(test_world::slurp(platform / ("0x" + landblock + ".scenery.jsonl"))).size();
         expected_lines += "landblock " + landblock + " differs: " + std::to_string(count) + " lines in A, " +
                           std::to_string(count) + " in B\n";
-        listed += (listed.empty() ? "" : ",") + landblock;
+        ids.push_back(static_cast<std::uint16_t>(std::stoul(landblock, nullptr, 16)));
     }
+    const std::string listed = quillmere_tool_support::landblock_ranges_text(ids);
     const std::string platform_manifest = test_world::slurp(platform.string() + ".manifest");
     const std::string portable_manifest = test_world::slurp(portable.string() + ".manifest");
     const auto digest_of = [](const std::string& manifest) { return manifest.substr(manifest.rfind("digest ") + 7, 64); };
@@ -211,7 +239,11 @@ TEST(SceneryDiff, ManifestsNameExactlyTheLandblocksThatDiffer) {
                   std::to_string(differing.size()) + " differing, 0 only in A, 0 only in B\n" +
                   "digests differ: A " + digest_of(platform_manifest) + ", B " + digest_of(portable_manifest) + "\n" +
                   "to compare them placement by placement, bake both sides with --landblocks " + listed +
-                  " --out FOLDER\n");
+                  " --out FOLDER\n" + "to see which decision differs, trace " + differing.front() +
+                  ", the first landblock that differs, as each side was baked (archives and --math) and compare "
+                  "the traces:\n  scenery-bake --trace " + differing.front() + " --out " + differing.front() +
+                  ".a.trace.jsonl\n  scenery-bake --trace " + differing.front() + " --out " + differing.front() +
+                  ".b.trace.jsonl\n");
 
     // A folder against its own manifest: the manifest of the folder is the
     // one scenery-bake wrote.
@@ -234,6 +266,10 @@ TEST(SceneryDiff, ManifestsNameExactlyTheLandblocksThatDiffer) {
     }
     EXPECT_EQ(named, (std::vector<std::pair<std::string, std::string>>{
                          {"A9B4", "differing"}, {"A9B5", "only_in_a"}, {"FFFF", "only_in_b"}}));
+    // Only the landblock both sides baked is worth baking again.
+    const Outcome mixed_text = diff(quote(platform.string() + ".manifest") + " " + quote(edit.folder.string()));
+    EXPECT_NE(mixed_text.stdout_text.find("bake both sides with --landblocks A9B4 --out FOLDER\n"), std::string::npos)
+        << mixed_text.stdout_text;
 }
 
 TEST(SceneryDiff, TheMapHasOneMarkerPerDifferingPlacementAndSide) {
@@ -314,4 +350,177 @@ TEST(SceneryDiff, UnusableArgumentsAndInputsThatCannotBeComparedExit2) {
     EXPECT_EQ(full_report.status, 2);
     EXPECT_EQ(full_report.stderr_text,
               "Error: write standard output\n\nCaused by:\n    No space left on device (os error 28)\n");
+}
+
+namespace {
+
+// The "fields that differ" block of a text report: each field's line.
+std::map<std::string, std::string> field_summary(const std::string& report) {
+    std::map<std::string, std::string> fields;
+    const auto start = report.find("fields that differ in the changed placements:\n");
+    if (start == std::string::npos) return fields;
+    std::istringstream in(report.substr(start));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line) && line.starts_with("  ")) {
+        const auto colon = line.find(':');
+        fields[line.substr(2, colon - 2)] = line.substr(colon + 2);
+    }
+    return fields;
+}
+
+}  // namespace
+
+// The two math modes' bakes of the demo world: the summary names each field
+// the changed placements differ in, in how many and how many floats apart at
+// least and at most, as the placements listed one by one add up; only the
+// fields the math functions compute differ, so the next step is the trace
+// of the first differing landblock in both math modes.
+TEST(SceneryDiff, TheSummaryNamesTheFieldsThatDifferWithTheirUlps) {
+    QM_NEEDS_POSIX_SHELL();
+    const std::string a = quote(baked_demo().string());
+    const std::string b = quote(portable_demo().string());
+    const Outcome json = diff(a + " " + b + " --json");
+    ASSERT_EQ(json.status, 1) << json.stderr_text;
+
+    // Added up from the placements, field by field.
+    struct Tally {
+        std::size_t placements = 0;
+        std::uint64_t least = UINT64_MAX;
+        std::uint64_t most = 0;
+    };
+    std::map<std::string, Tally> tallies;
+    std::string first_landblock;
+    nlohmann::json summary;
+    for (const auto& line : json_lines(json.stdout_text)) {
+        if (line["type"] == "landblock" && first_landblock.empty()) first_landblock = line["landblock"];
+        if (line["type"] == "summary") summary = line;
+        if (line["type"] != "placement") continue;
+        for (const auto& field : line["fields"]) {
+            Tally& tally = tallies[field["field"]];
+            ++tally.placements;
+            tally.least = std::min(tally.least, field["ulps"].get<std::uint64_t>());
+            tally.most = std::max(tally.most, field["ulps"].get<std::uint64_t>());
+        }
+    }
+    ASSERT_FALSE(tallies.empty());
+    std::map<std::string, std::string> expected_text;
+    nlohmann::json expected_json = nlohmann::json::array();
+    for (const auto& [name, tally] : tallies) {
+        EXPECT_TRUE(name == "qw" || name == "qz" || name == "scale") << name << " is not the math functions' work";
+        const auto ulps = [](std::uint64_t n) { return std::to_string(n) + (n == 1 ? " ulp" : " ulps"); };
+        expected_text[name] = std::to_string(tally.placements) + (tally.placements == 1 ? " placement, " : " placements, ") +
+                              (tally.least == tally.most ? ulps(tally.most)
+                                                         : std::to_string(tally.least) + " to " + ulps(tally.most));
+        expected_json.push_back({{"field", name}, {"placements", tally.placements}, {"least_ulps", tally.least},
+                                 {"most_ulps", tally.most}, {"without_distance", 0}});
+    }
+    EXPECT_EQ(summary["fields"], expected_json);
+
+    const Outcome text = diff(a + " " + b);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(field_summary(text.stdout_text), expected_text) << text.stdout_text;
+    EXPECT_TRUE(text.stdout_text.ends_with(
+        "only the fields the math functions compute differ: trace " + first_landblock +
+        ", the first landblock that differs, in both math modes (or on both machines) and compare the traces:\n"
+        "  scenery-bake --trace " + first_landblock + " --math platform --out " + first_landblock +
+        ".platform.trace.jsonl\n"
+        "  scenery-bake --trace " + first_landblock + " --math portable --out " + first_landblock +
+        ".portable.trace.jsonl\n"))
+        << text.stdout_text;
+}
+
+// --limit N shows the first N differing placements and counts the rest;
+// every landblock and the whole summary are still reported.
+TEST(SceneryDiff, ALimitShowsTheFirstPlacements) {
+    QM_NEEDS_POSIX_SHELL();
+    const std::string sides = quote(baked_demo().string()) + " " + quote(portable_demo().string());
+    const auto placements_in = [](const std::string& report) {
+        std::size_t count = 0;
+        for (const auto& line : lines_of(report)) count += line.starts_with("  changed") ? 1 : 0;
+        return count;
+    };
+    const Outcome all = diff(sides);
+    const std::size_t total = placements_in(all.stdout_text);
+    ASSERT_GE(total, 2U);
+
+    const Outcome one = diff(sides + " --limit 1");
+    EXPECT_EQ(one.status, 1) << one.stderr_text;
+    EXPECT_EQ(placements_in(one.stdout_text), 1U);
+    EXPECT_NE(one.stdout_text.find(std::to_string(total - 1) + " differing placement" + (total == 2 ? "" : "s") +
+                                   " not shown (--limit)\n"),
+              std::string::npos)
+        << one.stdout_text;
+    EXPECT_EQ(field_summary(one.stdout_text), field_summary(all.stdout_text)) << "the summary counts them all";
+    const auto landblocks_in = [](const std::string& report) {
+        std::vector<std::string> landblocks;
+        for (const auto& line : lines_of(report)) {
+            if (line.starts_with("landblock ")) landblocks.push_back(line);
+        }
+        return landblocks;
+    };
+    EXPECT_EQ(landblocks_in(one.stdout_text), landblocks_in(all.stdout_text));
+
+    const Outcome json = diff(sides + " --json --limit 0");
+    std::size_t json_placements = 0;
+    for (const auto& line : json_lines(json.stdout_text)) {
+        json_placements += line["type"] == "placement" ? 1 : 0;
+        if (line["type"] == "summary") {
+            EXPECT_EQ(line["placements_not_shown"], total);
+        }
+    }
+    EXPECT_EQ(json_placements, 0U);
+
+    const Outcome negative = diff(sides + " --limit -1");
+    EXPECT_EQ(negative.status, 2);
+}
+
+// scenery-bake's single-file output: two files are compared part by part
+// (a part per landblock with placements), placement by placement, with the
+// files' line numbers; a file against a manifest by the manifest's
+// landblocks.
+TEST(SceneryDiff, SingleFilesAreComparedAsFoldersAre) {
+    QM_NEEDS_POSIX_SHELL();
+    const fs::path folder = test_world::scratch() / "diff" / "files";
+    fs::create_directories(folder);
+    bake_file(folder / "platform.jsonl", "platform");
+    bake_file(folder / "portable.jsonl", "portable");
+    const auto platform_lines = lines_of(test_world::slurp(folder / "platform.jsonl"));
+    const auto portable_lines = lines_of(test_world::slurp(folder / "portable.jsonl"));
+
+    const Outcome files = diff(quote((folder / "platform.jsonl").string()) + " " + quote((folder / "portable.jsonl").string()));
+    EXPECT_EQ(files.status, 1) << files.stderr_text;
+    const Outcome folders = diff(quote(baked_demo().string()) + " " + quote(portable_demo().string()));
+    EXPECT_EQ(field_summary(files.stdout_text), field_summary(folders.stdout_text)) << files.stdout_text;
+    EXPECT_NE(files.stdout_text.find("the files do not name their landblocks"), std::string::npos);
+
+    // Each changed placement's lines are the files' lines that differ.
+    std::size_t changed = 0;
+    for (const auto& line : lines_of(files.stdout_text)) {
+        if (!line.starts_with("  changed: ")) continue;
+        ++changed;
+        const auto at = line.find("(A line ");
+        const auto comma = line.find(", B line ", at);
+        const std::size_t a_line = std::stoul(line.substr(at + 8, comma - at - 8));
+        const std::size_t b_line = std::stoul(line.substr(comma + 9));
+        ASSERT_LE(a_line, platform_lines.size());
+        ASSERT_LE(b_line, portable_lines.size());
+        EXPECT_EQ(a_line, b_line);
+        EXPECT_NE(platform_lines[a_line - 1], portable_lines[b_line - 1]) << line;
+    }
+    std::size_t differing_lines = 0;
+    for (std::size_t i = 0; i < platform_lines.size(); ++i) differing_lines += platform_lines[i] != portable_lines[i];
+    EXPECT_EQ(changed, differing_lines);
+    EXPECT_NE(files.stdout_text.find("part "), std::string::npos);
+
+    // Against the manifests: the landblocks by name, as between manifests.
+    const Outcome named = diff(quote((folder / "platform.jsonl").string()) + " " +
+                               quote(portable_demo().string() + ".manifest"));
+    const Outcome manifests =
+        diff(quote(baked_demo().string() + ".manifest") + " " + quote(portable_demo().string() + ".manifest"));
+    EXPECT_EQ(named.status, 1) << named.stderr_text;
+    EXPECT_EQ(named.stdout_text, manifests.stdout_text);
+    const Outcome itself =
+        diff(quote((folder / "platform.jsonl").string()) + " " + quote(baked_demo().string() + ".manifest"));
+    EXPECT_EQ(itself.status, 0) << itself.stdout_text << itself.stderr_text;
 }

@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 using quillmere_scenery_bake::ObjectFate;
@@ -75,10 +77,11 @@ TEST(SceneryMap, OneMarkerPerPlacementOfTheBakeWithItsTooltip) {
         EXPECT_NE(title.find(part), std::string::npos) << part << " in " << title;
     }
 
-    // Every landblock has its border and id; the two without terrain say so.
+    // Every landblock has its border and id; the one without terrain says
+    // so, and the one whose terrain is damaged says that instead.
     EXPECT_EQ(with_class(elements, "lb-border").size(), 169U + 1U);  // and the legend's sample
-    EXPECT_EQ(with_class(elements, "no-terrain").size(), 2U);
-    EXPECT_EQ(with_class(elements, "no-terrain-label").size(), 2U);
+    EXPECT_EQ(with_class(elements, "no-terrain").size(), 1U + 1U);
+    EXPECT_EQ(with_class(elements, "no-terrain-label").size(), 1U);
     std::size_t labels = 0;
     for (const auto* label : with_class(elements, "lb-label")) labels += label->text.size() == 4 ? 1 : 0;
     EXPECT_EQ(labels, 169U);
@@ -206,4 +209,115 @@ TEST(XmlCheck, RejectsWhatABrowsersParserRejects) {
          }) {
         EXPECT_FALSE(xml_check::parse(bad).has_value()) << bad;
     }
+}
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace
+
+// The demo square holds A7B2's damaged terrain and A8B3's damaged objects:
+// each is hatched with what it lost and the decoder's reason as its
+// tooltip, apart from the landblocks that simply have no terrain.
+TEST(SceneryMap, ADamagedLandblockIsDrawnApartFromAnAbsentOne) {
+    const auto world = open_demo();
+    const MapData map = collect_map(world, quillmere_world::landblock_rectangle(0xA3AE, 0xAFBA), false);
+    std::size_t absent = 0;
+    for (const auto& entry : map.landblocks) absent += !entry.terrain && entry.damage.empty() ? 1 : 0;
+    const auto elements = parsed(drawn(map, "A3AE-AFBA"));
+
+    EXPECT_EQ(with_class(elements, "no-terrain-label").size(), absent);
+    std::map<std::string, std::string> damaged;  // label by tooltip
+    for (const auto* group : with_class(elements, "damaged")) {
+        std::string label;
+        for (const auto& element : elements) {
+            if (element.parent < elements.size() && &elements[element.parent] == group &&
+                has_class(element, "damaged-label")) {
+                label += element.text;
+            }
+        }
+        damaged[title_of(elements, group)] = label;
+    }
+    ASSERT_EQ(damaged.size(), 2U);
+    const auto first = damaged.begin();
+    EXPECT_TRUE(first->first.starts_with("0xA7B2FFFF: ")) << first->first;
+    EXPECT_EQ(first->second, "terrain damaged: nothing baked");
+    EXPECT_TRUE(std::next(first)->first.starts_with("0xA8B3FFFE: ")) << std::next(first)->first;
+    EXPECT_EQ(std::next(first)->second, "objects damaged: no buildings");
+}
+
+// Every dropped object's tooltip gives the numbers its test compared, and
+// they agree with the test: a frequency not above its threshold, a slope
+// outside its range, a position outside the landblock, road bits set.
+TEST(SceneryMap, DropTooltipsGiveTheNumbersTheTestCompared) {
+    const auto world = open_demo();
+    const MapData map = collect_map(world, quillmere_world::landblock_rectangle(0xA8B3, 0xAAB5), true);
+    const auto elements = parsed(drawn(map, "A8B3-AAB5"));
+    std::map<std::string, std::size_t> checked;
+    for (const auto* drop : with_class(elements, "drop")) {
+        const auto lines = lines_of(title_of(elements, drop));
+        ASSERT_GE(lines.size(), 3U);
+        const std::string fate = lines[0].substr(std::string("dropped: ").size());
+        const std::string& figures = lines[1];
+        ++checked[fate];
+        if (fate == "frequency") {
+            const auto above = figures.find(", not above its vertex's threshold ");
+            ASSERT_TRUE(figures.starts_with("frequency ") && above != std::string::npos) << figures;
+            const double frequency = std::stod(figures.substr(10, above - 10));
+            const double threshold = std::stod(figures.substr(above + 35));
+            EXPECT_LE(frequency, threshold) << figures;
+        } else if (fate == "skip marker") {
+            EXPECT_TRUE(figures.starts_with("skip marker ") && !figures.starts_with("skip marker 0")) << figures;
+        } else if (fate == "bounds") {
+            EXPECT_TRUE(figures.starts_with("x ") && figures.ends_with(": outside 0 \u2026 192")) << figures;
+        } else if (fate == "road") {
+            EXPECT_TRUE(figures.starts_with("on a road: vertex (") && !figures.ends_with("road bits 0")) << figures;
+        } else if (fate == "no mesh") {
+            EXPECT_TRUE(figures.starts_with("model 0x") && figures.ends_with(" has no mesh (missing or undecodable)"))
+                << figures;
+        } else if (fate == "overlap") {
+            EXPECT_TRUE(figures.starts_with("footprint x ") &&
+                        figures.ends_with(" overlaps a building or an object placed before it"))
+                << figures;
+        } else {
+            ADD_FAILURE() << fate << ": " << figures;
+        }
+    }
+    EXPECT_GE(checked.size(), 5U);
+}
+
+// The demo square's placements: no model is drawn in a grey (today's
+// colours for the models the legend leaves out), and models have colours
+// apart from each other.
+TEST(SceneryMap, PlacementsWearColoursThatTellTheirModelsApart) {
+    const auto world = open_demo();
+    const MapData map = collect_map(world, quillmere_world::landblock_rectangle(0xA3AE, 0xAFBA), false);
+    const auto elements = parsed(drawn(map, "A3AE-AFBA"));
+    std::map<std::string, std::set<std::string>> models_by_fill;
+    std::set<std::string> models;
+    for (const auto* marker : with_class(elements, "placement")) {
+        const std::string title = title_of(elements, marker);
+        const std::string model = title.substr(title.find("0x"), 10);
+        models.insert(model);
+        models_by_fill[marker->attributes.at("fill")].insert(model);
+    }
+    ASSERT_GT(models.size(), 20U);
+    for (const auto& [fill, wearing] : models_by_fill) {
+        const auto channel = [&](std::size_t at) { return std::stoi(fill.substr(at, 2), nullptr, 16); };
+        const int high = std::max({channel(1), channel(3), channel(5)});
+        const int low = std::min({channel(1), channel(3), channel(5)});
+        if (fill != "#ffffff") {
+            EXPECT_GT(high - low, 40) << fill << " is a grey";
+        }
+    }
+    EXPECT_GE(models_by_fill.size() * 10, models.size() * 9) << "nearly every model a colour of its own";
 }

@@ -1,5 +1,7 @@
 #include <quillmere/bake_diff/bake_comparison.hpp>
 
+#include "single_file.hpp"
+
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/scenery_format/file_reader.hpp>
@@ -54,13 +56,16 @@ public:
         ++summary_.compared;
         switch (comparison.status) {
             case LandblockStatus::identical: ++summary_.identical; return {};
-            case LandblockStatus::differing: ++summary_.differing; break;
+            case LandblockStatus::differing:
+                ++summary_.differing;
+                if (!comparison.part) summary_.differing_landblocks.push_back(comparison.landblock);
+                break;
             case LandblockStatus::only_in_a: ++summary_.only_in_a; break;
             case LandblockStatus::only_in_b: ++summary_.only_in_b; break;
         }
-        summary_.not_identical.push_back(comparison.landblock);
         if (comparison.placements) {
             for (const auto& placement : comparison.placements->placements) {
+                summary_.fields.add(placement);
                 switch (placement.change) {
                     case PlacementChange::changed: ++summary_.placements.changed; break;
                     case PlacementChange::moved: ++summary_.placements.moved; break;
@@ -139,6 +144,58 @@ std::expected<void, ContextError> compare_folders(const std::filesystem::path& a
     });
 }
 
+// The two files' parts compared in turn (see single_file::parts_by_order).
+std::expected<void, ContextError> compare_single_files(const std::filesystem::path& a, const std::filesystem::path& b,
+                                                       Tally& tally) {
+    FileReader a_reader;
+    FileReader b_reader;
+    if (QM_TRY(a_reader.same_bytes(a, b))) {
+        const std::string_view content = QM_TRY(a_reader.read_whole(a, single_file::most_file_bytes, "a bake's file"));
+        const auto parts = QM_TRY(single_file::parts_by_order(content, utf8_text(a)));
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            LandblockComparison comparison;
+            comparison.part = FilePart{i + 1, parts[i].first_line, parts[i].first_line};
+            QM_TRY_VOID(tally.add(comparison));
+        }
+        return {};
+    }
+    const std::string_view a_content = QM_TRY(a_reader.read_whole(a, single_file::most_file_bytes, "a bake's file"));
+    const std::string_view b_content = QM_TRY(b_reader.read_whole(b, single_file::most_file_bytes, "a bake's file"));
+    const auto a_parts = QM_TRY(single_file::parts_by_order(a_content, utf8_text(a)));
+    const auto b_parts = QM_TRY(single_file::parts_by_order(b_content, utf8_text(b)));
+    for (std::size_t i = 0; i < std::max(a_parts.size(), b_parts.size()); ++i) {
+        const single_file::Part* a_part = i < a_parts.size() ? &a_parts[i] : nullptr;
+        const single_file::Part* b_part = i < b_parts.size() ? &b_parts[i] : nullptr;
+        LandblockComparison comparison;
+        comparison.part = FilePart{i + 1, a_part != nullptr ? a_part->first_line : 0,
+                                   b_part != nullptr ? b_part->first_line : 0};
+        if (a_part == nullptr || b_part == nullptr) {
+            comparison.status = a_part != nullptr ? LandblockStatus::only_in_a : LandblockStatus::only_in_b;
+            (a_part != nullptr ? comparison.a_lines : comparison.b_lines) = (a_part != nullptr ? a_part : b_part)->lines;
+            QM_TRY_VOID(tally.add(comparison));
+            continue;
+        }
+        if (a_part->content == b_part->content) {
+            QM_TRY_VOID(tally.add(comparison));
+            continue;
+        }
+        comparison.status = LandblockStatus::differing;
+        auto diff = QM_TRY(diff_landblock(a_part->content, b_part->content, utf8_text(a), utf8_text(b)));
+        // The lines of the files, not of the parts.
+        for (auto& placement : diff.placements) {
+            if (placement.a_line != 0) placement.a_line += a_part->first_line - 1;
+            if (placement.b_line != 0) placement.b_line += b_part->first_line - 1;
+        }
+        comparison.a_lines = diff.a_lines;
+        comparison.b_lines = diff.b_lines;
+        comparison.placements = std::move(diff);
+        comparison.a_content = a_part->content;
+        comparison.b_content = b_part->content;
+        QM_TRY_VOID(tally.add(comparison));
+    }
+    return {};
+}
+
 }  // namespace
 
 bool ComparisonSummary::same() const noexcept {
@@ -150,7 +207,8 @@ std::expected<Source, ContextError> identify_source(const std::filesystem::path&
     const auto status = std::filesystem::status(path, error);
     if (error)
         return std::unexpected(ContextError::wrap("read " + utf8_text(path), IoError::from_errno(error.value())));
-    return Source{std::filesystem::is_directory(status) ? SourceKind::folder : SourceKind::manifest, path};
+    if (std::filesystem::is_directory(status)) return Source{SourceKind::folder, path};
+    return Source{path.extension() == ".jsonl" ? SourceKind::single_file : SourceKind::manifest, path};
 }
 
 std::expected<ComparisonSummary, ContextError> compare_bakes(const Source& a, const Source& b,
@@ -163,13 +221,31 @@ std::expected<ComparisonSummary, ContextError> compare_bakes(const Source& a, co
         QM_TRY_VOID(compare_folders(a.path, b.path, tally));
         return summary;
     }
+    if (a.kind == SourceKind::single_file && b.kind == SourceKind::single_file) {
+        QM_TRY_VOID(compare_single_files(a.path, b.path, tally));
+        return summary;
+    }
     FileReader reader;
     const auto manifest_of = [&](const Source& source) {
         return source.kind == SourceKind::folder ? quillmere_scenery_format::folder_manifest(source.path, reader)
                                                  : quillmere_scenery_format::read_manifest(source.path, reader);
     };
-    const Manifest a_manifest = QM_TRY(manifest_of(a));
-    const Manifest b_manifest = QM_TRY(manifest_of(b));
+    // A single file is cut into the landblocks of the other side.
+    const bool a_single = a.kind == SourceKind::single_file;
+    const Source& described = a_single ? b : a;
+    const Source& other = a_single ? a : b;
+    const Manifest described_manifest = QM_TRY(manifest_of(described));
+    Manifest other_manifest;
+    if (other.kind == SourceKind::single_file) {
+        const std::string_view content =
+            QM_TRY(reader.read_whole(other.path, single_file::most_file_bytes, "a bake's file"));
+        other_manifest = QM_TRY(
+            single_file::manifest_like(content, utf8_text(other.path), described_manifest, utf8_text(described.path)));
+    } else {
+        other_manifest = QM_TRY(manifest_of(other));
+    }
+    const Manifest& a_manifest = a_single ? other_manifest : described_manifest;
+    const Manifest& b_manifest = a_single ? described_manifest : other_manifest;
     summary.a_digest = a_manifest.digest;
     summary.b_digest = b_manifest.digest;
     QM_TRY_VOID(compare_manifests(a_manifest, b_manifest, tally));

@@ -1,5 +1,7 @@
 #include <quillmere/bake_diff/diff_report.hpp>
 
+#include "summary_sections.hpp"
+
 #include <quillmere/dat/file_ids.hpp>
 
 #include <cstdio>
@@ -50,7 +52,36 @@ std::string placement_text(const PlacementDifference& placement) {
     return out;
 }
 
-const char* kind_name(SourceKind kind) { return kind == SourceKind::folder ? "folder" : "manifest"; }
+const char* kind_name(SourceKind kind) {
+    switch (kind) {
+        case SourceKind::folder: return "folder";
+        case SourceKind::manifest: return "manifest";
+        case SourceKind::single_file: return "single_file";
+    }
+    return "manifest";
+}
+
+// "landblock A9B4", or for a part of two single files "part 3 (from A line
+// 101, B line 99)".
+std::string landblock_name(const LandblockComparison& comparison) {
+    if (!comparison.part) return "landblock " + quillmere_dat::file_ids::landblock_hex(comparison.landblock);
+    const FilePart& part = *comparison.part;
+    std::string from;
+    if (part.a_first_line != 0) from += "A line " + std::to_string(part.a_first_line);
+    if (part.b_first_line != 0) from += (from.empty() ? "" : ", ") + std::string("B line ") + std::to_string(part.b_first_line);
+    return "part " + std::to_string(part.index) + " (from " + from + ")";
+}
+
+// The members that say which landblock or part a JSON line is about.
+std::string landblock_members(const LandblockComparison& comparison) {
+    if (!comparison.part) {
+        return "\"landblock\":\"" + quillmere_dat::file_ids::landblock_hex(comparison.landblock) + "\"";
+    }
+    const auto line = [](std::size_t at) { return at == 0 ? std::string("null") : std::to_string(at); };
+    return "\"landblock\":null,\"part\":" + std::to_string(comparison.part->index) +
+           ",\"a_first_line\":" + line(comparison.part->a_first_line) +
+           ",\"b_first_line\":" + line(comparison.part->b_first_line);
+}
 
 const char* status_name(LandblockStatus status) {
     switch (status) {
@@ -82,9 +113,9 @@ std::string json_text_or_null(std::size_t line, const std::string& text) {
     return line == 0 ? std::string("null") : json_string(text);
 }
 
-std::string placement_json(std::uint16_t landblock, const PlacementDifference& placement) {
-    std::string out = "{\"type\":\"placement\",\"landblock\":\"" + quillmere_dat::file_ids::landblock_hex(landblock) +
-                      "\",\"change\":\"" + change_key(placement.change) + "\",\"moved\":" +
+std::string placement_json(const LandblockComparison& comparison, const PlacementDifference& placement) {
+    std::string out = "{\"type\":\"placement\"," + landblock_members(comparison) +
+                      ",\"change\":\"" + change_key(placement.change) + "\",\"moved\":" +
                       (placement.moved || placement.change == PlacementChange::moved ? "true" : "false") +
                       ",\"a_line\":" + json_line_or_null(placement.a_line) +
                       ",\"b_line\":" + json_line_or_null(placement.b_line) + ",\"obj_id\":\"" +
@@ -108,6 +139,15 @@ std::string json_digest(const std::optional<Sha256Digest>& digest) {
 }
 
 }  // namespace
+
+bool PlacementLimit::take() noexcept {
+    if (left_ && *left_ == 0) {
+        ++not_shown_;
+        return false;
+    }
+    if (left_) --*left_;
+    return true;
+}
 
 std::string json_string(std::string_view text) {
     std::string out = "\"";
@@ -135,26 +175,40 @@ std::string field_text(const FieldDifference& field) {
 }
 
 std::string landblock_text(const LandblockComparison& comparison) {
-    const std::string id = quillmere_dat::file_ids::landblock_hex(comparison.landblock);
+    PlacementLimit all;
+    return landblock_text(comparison, all);
+}
+
+std::string landblock_text(const LandblockComparison& comparison, PlacementLimit& limit) {
+    const std::string name = landblock_name(comparison);
     switch (comparison.status) {
         case LandblockStatus::identical: return {};
         case LandblockStatus::only_in_a:
-            return "landblock " + id + " is only in A: " + count(comparison.a_lines.value_or(0), "line", "lines") + "\n";
+            return name + " is only in A: " + count(comparison.a_lines.value_or(0), "line", "lines") + "\n";
         case LandblockStatus::only_in_b:
-            return "landblock " + id + " is only in B: " + count(comparison.b_lines.value_or(0), "line", "lines") + "\n";
+            return name + " is only in B: " + count(comparison.b_lines.value_or(0), "line", "lines") + "\n";
         case LandblockStatus::differing: break;
     }
-    std::string out = "landblock " + id + " differs: " + count(comparison.a_lines.value_or(0), "line", "lines") +
+    std::string out = name + " differs: " + count(comparison.a_lines.value_or(0), "line", "lines") +
                       " in A, " + std::to_string(comparison.b_lines.value_or(0)) + " in B\n";
     if (!comparison.placements) return out;
-    for (const auto& placement : comparison.placements->placements) out += placement_text(placement);
+    for (const auto& placement : comparison.placements->placements) {
+        if (limit.take()) out += placement_text(placement);
+    }
     if (!comparison.placements->a_ends_with_line_feed) out += "  A's last line has no line feed\n";
     if (!comparison.placements->b_ends_with_line_feed) out += "  B's last line has no line feed\n";
     return out;
 }
 
-std::string summary_text(const ComparisonSummary& summary) {
-    std::string out = count(summary.compared, "landblock", "landblocks") + " compared: ";
+std::string summary_text(const ComparisonSummary& summary, std::size_t placements_not_shown) {
+    std::string out;
+    if (placements_not_shown > 0) {
+        out += count(placements_not_shown, "differing placement", "differing placements") +
+               " not shown (--limit)\n";
+    }
+    const bool parts = summary.a_kind == SourceKind::single_file && summary.b_kind == SourceKind::single_file;
+    out += (parts ? count(summary.compared, "part", "parts") : count(summary.compared, "landblock", "landblocks")) +
+           " compared: ";
     if (summary.identical == summary.compared) {
         out += "all identical\n";
     } else {
@@ -162,12 +216,12 @@ std::string summary_text(const ComparisonSummary& summary) {
                " differing, " + std::to_string(summary.only_in_a) + " only in A, " +
                std::to_string(summary.only_in_b) + " only in B\n";
     }
-    const bool both_folders = summary.a_kind == SourceKind::folder && summary.b_kind == SourceKind::folder;
-    if (both_folders && summary.differing > 0) {
+    if (summary.placements_compared() && summary.differing > 0) {
         const auto& p = summary.placements;
         out += "placements of the differing landblocks: " + std::to_string(p.changed) + " changed, " +
                std::to_string(p.moved) + " moved, " + std::to_string(p.only_in_a) + " only in A, " +
                std::to_string(p.only_in_b) + " only in B\n";
+        out += fields_text(summary.fields);
     }
     if (summary.a_digest && summary.b_digest) {
         if (*summary.a_digest == *summary.b_digest) {
@@ -179,20 +233,18 @@ std::string summary_text(const ComparisonSummary& summary) {
             }
         }
     }
-    if (!both_folders && !summary.not_identical.empty()) {
-        out += "to compare them placement by placement, bake both sides with --landblocks ";
-        for (std::size_t i = 0; i < summary.not_identical.size(); ++i) {
-            if (i > 0) out += ",";
-            out += quillmere_dat::file_ids::landblock_hex(summary.not_identical[i]);
-        }
-        out += " --out FOLDER\n";
-    }
+    out += next_steps_text(summary);
     return out;
 }
 
 std::string landblock_json(const LandblockComparison& comparison) {
-    std::string out = "{\"type\":\"landblock\",\"landblock\":\"" + quillmere_dat::file_ids::landblock_hex(comparison.landblock) +
-                      "\",\"status\":\"" + status_name(comparison.status) +
+    PlacementLimit all;
+    return landblock_json(comparison, all);
+}
+
+std::string landblock_json(const LandblockComparison& comparison, PlacementLimit& limit) {
+    std::string out = "{\"type\":\"landblock\"," + landblock_members(comparison) +
+                      ",\"status\":\"" + status_name(comparison.status) +
                       "\",\"a_lines\":" + json_number_or_null(comparison.a_lines) +
                       ",\"b_lines\":" + json_number_or_null(comparison.b_lines);
     if (comparison.placements) {
@@ -203,13 +255,13 @@ std::string landblock_json(const LandblockComparison& comparison) {
     out += "}\n";
     if (comparison.placements) {
         for (const auto& placement : comparison.placements->placements) {
-            out += placement_json(comparison.landblock, placement);
+            if (limit.take()) out += placement_json(comparison, placement);
         }
     }
     return out;
 }
 
-std::string summary_json(const ComparisonSummary& summary) {
+std::string summary_json(const ComparisonSummary& summary, std::size_t placements_not_shown) {
     const auto& p = summary.placements;
     return std::string("{\"type\":\"summary\",\"same\":") + (summary.same() ? "true" : "false") + ",\"a_kind\":\"" +
            kind_name(summary.a_kind) + "\",\"b_kind\":\"" + kind_name(summary.b_kind) +
@@ -220,7 +272,8 @@ std::string summary_json(const ComparisonSummary& summary) {
            ",\"only_in_b\":" + std::to_string(summary.only_in_b) + ",\"placements\":{\"changed\":" +
            std::to_string(p.changed) + ",\"moved\":" + std::to_string(p.moved) +
            ",\"only_in_a\":" + std::to_string(p.only_in_a) + ",\"only_in_b\":" + std::to_string(p.only_in_b) +
-           "},\"a_digest\":" + json_digest(summary.a_digest) + ",\"b_digest\":" + json_digest(summary.b_digest) +
+           "},\"placements_not_shown\":" + std::to_string(placements_not_shown) +
+           ",\"fields\":" + fields_json(summary.fields) + ",\"a_digest\":" + json_digest(summary.a_digest) + ",\"b_digest\":" + json_digest(summary.b_digest) +
            "}\n";
 }
 

@@ -101,7 +101,7 @@ TEST(BakeComparison, FoldersManifestsAndBothMixedFindTheSameLandblocks) {
         EXPECT_EQ(summary->differing, 1U);
         EXPECT_EQ(summary->only_in_a, 1U);
         EXPECT_EQ(summary->only_in_b, 1U);
-        EXPECT_EQ(summary->not_identical, (std::vector<std::uint16_t>{0x0102, 0x0104, 0x0106}));
+        EXPECT_EQ(summary->differing_landblocks, (std::vector<std::uint16_t>{0x0102})) << "on both sides";
         EXPECT_FALSE(summary->same());
         const bool folders = a->kind == SourceKind::folder && b->kind == SourceKind::folder;
         EXPECT_EQ(summary->placements.changed, folders ? 2U : 0U);
@@ -157,5 +157,85 @@ TEST(BakeComparison, UnreadableSidesAreErrorsNamingThem) {
     ASSERT_FALSE(text.has_value());
     EXPECT_EQ(text.error().message(), (root / "not-a-manifest.txt").string() +
                                           " line 1: not a scenery manifest: the first line is not \"scenery-manifest 1\"");
+    fs::remove_all(root);
+}
+
+namespace {
+
+std::string concatenated(const std::map<std::uint16_t, std::string>& files) {
+    std::string all;
+    for (const auto& [landblock, content] : files) all += content;
+    return all;
+}
+
+}  // namespace
+
+// One file of every landblock's lines: against a folder or a manifest it is
+// cut into their landblocks by their line counts; against another such file
+// both are cut where the baker's order starts over and compared part by
+// part, placement by placement, with the files' line numbers.
+TEST(BakeComparison, SingleFilesAreCutIntoTheirLandblocks) {
+    const fs::path root = fresh_folder("bake-diff-single-files");
+    const std::map<std::uint16_t, std::string> a_files = {
+        {0x0101, lines(3)}, {0x0102, lines(2)}, {0x0103, ""}, {0x0104, lines(4)}};
+    auto b_files = a_files;
+    b_files[0x0102] = lines(2, 10.5F);
+    write_folder(root / "a", a_files);
+    write_folder(root / "b", b_files);
+    ASSERT_TRUE(quillmere_tool_support::replace_file(root / "a.jsonl", concatenated(a_files)).has_value());
+    ASSERT_TRUE(quillmere_tool_support::replace_file(root / "b.jsonl", concatenated(b_files)).has_value());
+    FileReader reader;
+    ASSERT_TRUE(quillmere_tool_support::replace_file(root / "b.manifest", manifest_text(*folder_manifest(root / "b", reader)))
+                    .has_value());
+    EXPECT_EQ(identify_source(root / "a.jsonl")->kind, SourceKind::single_file);
+
+    // Two files: three parts (the empty landblock leaves none), the second
+    // differing at the files' lines 4 and 5.
+    class Parts final : public ComparisonListener {
+    public:
+        std::expected<void, ContextError> landblock(const LandblockComparison& c) override {
+            EXPECT_TRUE(c.part.has_value());
+            heard.push_back(c);
+            return {};
+        }
+        std::vector<LandblockComparison> heard;
+    } parts;
+    const auto files = compare_bakes(*identify_source(root / "a.jsonl"), *identify_source(root / "b.jsonl"), parts);
+    ASSERT_TRUE(files.has_value()) << files.error().report();
+    EXPECT_EQ(files->compared, 3U);
+    EXPECT_EQ(files->differing, 1U);
+    EXPECT_EQ(files->placements.changed, 2U);
+    EXPECT_TRUE(files->differing_landblocks.empty()) << "the files name none";
+    ASSERT_EQ(parts.heard.size(), 1U);
+    const auto& part = parts.heard[0];
+    EXPECT_EQ(part.part->index, 2U);
+    EXPECT_EQ(part.part->a_first_line, 4U);
+    EXPECT_EQ(part.part->b_first_line, 4U);
+    ASSERT_EQ(part.placements->placements.size(), 2U);
+    EXPECT_EQ(part.placements->placements[0].a_line, 4U);
+    EXPECT_EQ(part.placements->placements[1].b_line, 5U);
+
+    // Against a folder or a manifest: their landblocks, by hash.
+    for (const char* other : {"b", "b.manifest"}) {
+        Recorder recorder;
+        const auto summary = compare_bakes(*identify_source(root / "a.jsonl"), *identify_source(root / other), recorder);
+        ASSERT_TRUE(summary.has_value()) << other;
+        EXPECT_EQ(recorder.heard, (std::vector<std::string>{"0102 differing 2/2"})) << other;
+        EXPECT_EQ(summary->differing_landblocks, (std::vector<std::uint16_t>{0x0102})) << other;
+    }
+    Recorder same;
+    const auto itself = compare_bakes(*identify_source(root / "b.jsonl"), *identify_source(root / "b.manifest"), same);
+    ASSERT_TRUE(itself.has_value());
+    EXPECT_TRUE(itself->same()) << "the file's digest is the manifest's";
+
+    // A file of other landblocks cannot be cut into these.
+    ASSERT_TRUE(quillmere_tool_support::replace_file(root / "short.jsonl", lines(3)).has_value());
+    Recorder recorder;
+    const auto other = compare_bakes(*identify_source(root / "short.jsonl"), *identify_source(root / "b"), recorder);
+    ASSERT_FALSE(other.has_value());
+    EXPECT_EQ(other.error().message(),
+              (root / "short.jsonl").string() + " holds 3 lines where " + (root / "b").string() +
+                  " counts 9: they are not bakes of the same landblocks, which the file does not name; bake both "
+                  "with --manifest or --out FOLDER");
     fs::remove_all(root);
 }

@@ -1,4 +1,5 @@
 #include <quillmere/bake_diff/diff_report.hpp>
+#include <quillmere/bake_diff/float_distance.hpp>
 
 #include <quillmere/scenery_format/placement_line.hpp>
 
@@ -72,10 +73,16 @@ TEST(DiffReport, TheSummaryCountsLandblocksAndSaysWhatToBakeWhenOnlyHashesWereCo
     folders.only_in_a = 1;
     folders.only_in_b = 2;
     folders.placements = {1, 0, 1, 2};
-    folders.not_identical = {0x0001, 0xA9B4, 0xA9B5, 0xFFFF};
+    folders.differing_landblocks = {0xA9B4, 0xA9B5, 0xA9B6, 0xAAB4, 0xAAB5, 0xAAB6, 0xB0B0};
+    const std::string trace_any =
+        "to see which decision differs, trace A9B4, the first landblock that differs, as each side was baked "
+        "(archives and --math) and compare the traces:\n"
+        "  scenery-bake --trace A9B4 --out A9B4.a.trace.jsonl\n"
+        "  scenery-bake --trace A9B4 --out A9B4.b.trace.jsonl\n";
     EXPECT_EQ(summary_text(folders),
               "225 landblocks compared: 221 identical, 1 differing, 1 only in A, 2 only in B\n"
-              "placements of the differing landblocks: 1 changed, 0 moved, 1 only in A, 2 only in B\n");
+              "placements of the differing landblocks: 1 changed, 0 moved, 1 only in A, 2 only in B\n" +
+                  trace_any);
 
     ComparisonSummary manifests = folders;
     manifests.b_kind = SourceKind::manifest;
@@ -84,7 +91,8 @@ TEST(DiffReport, TheSummaryCountsLandblocksAndSaysWhatToBakeWhenOnlyHashesWereCo
     EXPECT_EQ(summary_text(manifests),
               "225 landblocks compared: 221 identical, 1 differing, 1 only in A, 2 only in B\n"
               "digests differ: A " + hex(sha256("a")) + ", B " + hex(sha256("b")) + "\n"
-              "to compare them placement by placement, bake both sides with --landblocks 0001,A9B4,A9B5,FFFF --out FOLDER\n");
+              "to compare them placement by placement, bake both sides with --landblocks A9B4-AAB6,B0B0 --out FOLDER\n" +
+                  trace_any);
 
     ComparisonSummary same;
     same.compared = 1;
@@ -133,7 +141,118 @@ TEST(DiffReport, JsonLinesCarryTheSameAsTheText) {
     EXPECT_EQ(json_lines(summary_json(summary)).at(0),
               nlohmann::json::parse(R"({"type":"summary","same":false,"a_kind":"folder","b_kind":"manifest",
                   "compared":2,"identical":1,"differing":1,"only_in_a":0,"only_in_b":0,
-                  "placements":{"changed":2,"moved":0,"only_in_a":1,"only_in_b":1},"a_digest":null,
+                  "placements":{"changed":2,"moved":0,"only_in_a":1,"only_in_b":1},"placements_not_shown":0,
+                  "fields":[],"a_digest":null,
                   "b_digest":")" + hex(sha256("b")) + "\"}"));
     EXPECT_EQ(json_string(std::string("a\"b\\c\n\x01", 7)), "\"a\\\"b\\\\c\\u000a\\u0001\"");
+}
+
+namespace {
+
+// A summary of folders whose changed placements differ only where the math
+// functions reach, or also in a position.
+ComparisonSummary with_changes(std::initializer_list<LandblockComparison> landblocks) {
+    ComparisonSummary summary;
+    for (const auto& landblock : landblocks) {
+        ++summary.compared;
+        ++summary.differing;
+        summary.differing_landblocks.push_back(landblock.landblock);
+        for (const auto& placement : landblock.placements->placements) {
+            summary.fields.add(placement);
+            ++summary.placements.changed;
+        }
+    }
+    return summary;
+}
+
+// A landblock whose first placement differs in the given floats of B.
+LandblockComparison changed(std::uint16_t id, std::initializer_list<std::pair<Field, float>> b_values) {
+    using quillmere_scenery_format::placement_line;
+    const auto a = placement(1, 10.0F);
+    auto b = a;
+    for (const auto& [field, value] : b_values) {
+        switch (field) {
+            case Field::qw: b.qw = value; break;
+            case Field::qz: b.qz = value; break;
+            case Field::x: b.x = value; break;
+            case Field::z: b.z = value; break;
+            default: ADD_FAILURE() << "not in this fixture"; break;
+        }
+    }
+    LandblockComparison comparison;
+    comparison.landblock = id;
+    comparison.status = LandblockStatus::differing;
+    comparison.a_lines = comparison.b_lines = 1;
+    comparison.placements = *diff_landblock(placement_line(a) + "\n", placement_line(b) + "\n", "a", "b");
+    return comparison;
+}
+
+}  // namespace
+
+TEST(DiffReport, TheSummaryNamesTheFieldsThatDifferWithTheirSmallestAndLargestDistance) {
+    // The fixture's qw is 0.831427 and its qz 0.555634; the lines hold six
+    // decimals, so B's values are ones six decimals write exactly.
+    const auto summary = with_changes({
+        changed(0xA9B9, {{Field::qz, 0.555635F}}),
+        changed(0xADB4, {{Field::qz, 0.555650F}, {Field::qw, 0.831429F}}),
+        changed(0xAFB0, {{Field::qz, 0.555637F}}),
+    });
+    const auto ulps = [](float a, float b) { return *ulp_distance(a, b); };
+    const std::uint64_t least = ulps(0.555634F, 0.555635F);
+    const std::uint64_t most = ulps(0.555634F, 0.555650F);
+    const std::uint64_t qw = ulps(0.831427F, 0.831429F);
+    ASSERT_LT(least, ulps(0.555634F, 0.555637F));
+    ASSERT_LT(ulps(0.555634F, 0.555637F), most);
+    EXPECT_EQ(summary.fields[Field::qz], (FieldTally{3, 0, least, most}));
+    EXPECT_EQ(summary.fields[Field::qw], (FieldTally{1, 0, qw, qw}));
+    EXPECT_EQ(summary.fields[Field::x].placements, 0U);
+    EXPECT_EQ(summary_text(summary),
+              "3 landblocks compared: 0 identical, 3 differing, 0 only in A, 0 only in B\n"
+              "placements of the differing landblocks: 3 changed, 0 moved, 0 only in A, 0 only in B\n"
+              "fields that differ in the changed placements:\n"
+              "  qw: 1 placement, " + std::to_string(qw) + " ulps\n"
+              "  qz: 3 placements, " + std::to_string(least) + " to " + std::to_string(most) + " ulps\n"
+              "only the fields the math functions compute differ: trace A9B9, the first landblock that differs, "
+              "in both math modes (or on both machines) and compare the traces:\n"
+              "  scenery-bake --trace A9B9 --math platform --out A9B9.platform.trace.jsonl\n"
+              "  scenery-bake --trace A9B9 --math portable --out A9B9.portable.trace.jsonl\n");
+    EXPECT_EQ(json_lines(summary_json(summary)).at(0)["fields"],
+              (nlohmann::json{{{"field", "qw"}, {"placements", 1}, {"least_ulps", qw}, {"most_ulps", qw},
+                               {"without_distance", 0}},
+                              {{"field", "qz"}, {"placements", 3}, {"least_ulps", least}, {"most_ulps", most},
+                               {"without_distance", 0}}}));
+
+    // A position and a NaN height: not the math functions' doing.
+    const auto moved =
+        with_changes({changed(0xA9B4, {{Field::x, std::nextafter(10.0F, 11.0F)}, {Field::z, std::nanf("")}})});
+    const std::string text = summary_text(moved);
+    EXPECT_NE(text.find("fields that differ in the changed placements:\n"
+                        "  x: 1 placement, 1 ulp\n"
+                        "  z: 1 placement, 1 with a NaN\n"
+                        "to see which decision differs, trace A9B4,"),
+              std::string::npos)
+        << text;
+}
+
+TEST(DiffReport, ALimitShowsTheFirstPlacementsAndCountsTheRest) {
+    const auto comparison = differing();  // four placements
+    for (const std::size_t most : {0U, 1U, 3U, 4U, 9U}) {
+        PlacementLimit limit(most);
+        const std::string text = landblock_text(comparison, limit);
+        const auto shown = std::min<std::size_t>(most, 4);
+        EXPECT_EQ(limit.not_shown(), 4 - shown) << most;
+        std::size_t placements = 0;
+        for (std::size_t at = text.find("\n  "); at != std::string::npos; at = text.find("\n  ", at + 1)) {
+            if (text.compare(at + 3, 1, " ") != 0) ++placements;  // not a field's line
+        }
+        EXPECT_EQ(placements, shown) << text;
+        EXPECT_TRUE(text.starts_with("landblock A9B4 differs: 3 lines in A, 3 in B\n")) << "landblocks are always shown";
+
+        PlacementLimit json_limit(most);
+        EXPECT_EQ(json_lines(landblock_json(comparison, json_limit)).size(), 1 + shown) << most;
+    }
+    ComparisonSummary summary;
+    summary.compared = summary.identical = 1;
+    EXPECT_EQ(summary_text(summary, 3), "3 differing placements not shown (--limit)\n1 landblock compared: all identical\n");
+    EXPECT_EQ(json_lines(summary_json(summary, 3)).at(0)["placements_not_shown"], 3);
 }

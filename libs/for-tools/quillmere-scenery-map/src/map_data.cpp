@@ -2,6 +2,8 @@
 
 #include <quillmere/world/landblock_baker.hpp>
 
+#include <quillmere/dat/file_type/object_desc.hpp>
+
 #include <map>
 
 namespace quillmere_scenery_map {
@@ -10,10 +12,30 @@ namespace {
 
 class DropRecorder final : public quillmere_scenery_bake::ObjectObserver {
 public:
-    void object_considered(const ConsideredObject& object) override {
-        if (object.fate != quillmere_scenery_bake::ObjectFate::placed) dropped.push_back(object);
+    struct Drop {
+        ConsideredObject object;
+        DropFigures figures;
+    };
+
+    void vertex_considered(const quillmere_scenery_bake::ConsideredVertex& vertex) override {
+        frequency_threshold_ = vertex.frequency_threshold;
     }
-    std::vector<ConsideredObject> dropped;
+    void object_considered(const ConsideredObject& object) override {
+        if (object.fate == quillmere_scenery_bake::ObjectFate::placed) return;
+        DropFigures figures;
+        figures.frequency_threshold = frequency_threshold_;
+        if (const auto* description = object.description) {
+            figures.frequency = description->frequency;
+            figures.skip_marker = description->skip_marker;
+            figures.min_slope = description->min_slope;
+            figures.max_slope = description->max_slope;
+        }
+        dropped.push_back({object, figures});
+    }
+    std::vector<Drop> dropped;
+
+private:
+    double frequency_threshold_ = 0.0;
 };
 
 // Model extents by id, from the meshes the bake already fetched.
@@ -60,7 +82,7 @@ MapData collect_map(const quillmere_world::World& world, std::span<const std::ui
             for (const auto& placement : bake->placements) {
                 ConsideredObject placed;
                 placed.placement = placement;
-                entry.placed.push_back({placed, extents.of(placement.obj_id)});
+                entry.placed.push_back({placed, extents.of(placement.obj_id), {}});
             }
             entry.dropped.reserve(drops.dropped.size());
             for (const auto& dropped : drops.dropped) {
@@ -68,13 +90,14 @@ MapData collect_map(const quillmere_world::World& world, std::span<const std::ui
                 // known to have a mesh; asking for others would read models
                 // the bake never needed.
                 std::optional<Footprint> extent;
-                if (dropped.fate == quillmere_scenery_bake::ObjectFate::dropped_by_overlap) {
-                    extent = extents.of(dropped.placement.obj_id);
+                if (dropped.object.fate == quillmere_scenery_bake::ObjectFate::dropped_by_overlap) {
+                    extent = extents.of(dropped.object.placement.obj_id);
                 }
-                entry.dropped.push_back({dropped, extent});
+                entry.dropped.push_back({dropped.object, extent, dropped.figures});
             }
         }
-        map.damage.add(baker.take_problems());
+        entry.damage = baker.take_problems();
+        map.damage.add(entry.damage);
         map.landblocks.push_back(std::move(entry));
     }
     return map;

@@ -74,8 +74,10 @@ std::string listed_model_colour(std::size_t rank) {
 std::string other_model_colour(std::uint32_t model_id) {
     const std::uint32_t bits = mix(model_id);
     const double hue = static_cast<double>(bits % 360U);
-    const double lightness = 0.62 + static_cast<double>((bits >> 9) % 4U) * 0.05;
-    return hex(from_hsl(hue, 0.12, lightness));
+    // Three steps of lightness, at most 0.37: every hue then keeps at least
+    // 67 apart (in RGB) from the listed colours, the violet and blue nearest.
+    const double lightness = 0.25 + static_cast<double>((bits >> 9) % 3U) * 0.06;
+    return hex(from_hsl(hue, 0.6, lightness));
 }
 
 Rgb height_colour(double t) {

@@ -2,6 +2,7 @@
 
 #include "map_drawing.hpp"
 #include "map_legend.hpp"
+#include "map_notes.hpp"
 
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/scenery_map/palette.hpp>
@@ -152,8 +153,12 @@ std::string drop_path(ObjectFate fate, double x, double y) {
     return d.take() + shape.outline;
 }
 
+// A landblock without terrain: absent, or damaged (then draw_damage says so).
 void draw_terrain_gaps(std::string& out, const Frame& frame, const LandblockMap& entry) {
     if (entry.terrain) return;
+    for (const auto& problem : entry.damage) {
+        if (quillmere_dat::file_ids::is_landblock_terrain(problem.file_id)) return;
+    }
     const double left = frame.page_x(entry.landblock, 0.0);
     const double top = frame.page_y(entry.landblock, landblock_units);
     out += "<rect class=\"no-terrain\" x=\"" + number(left) + "\" y=\"" + number(top) +
@@ -229,7 +234,8 @@ void draw_drop(std::string& out, const Frame& frame, const LandblockMap& entry, 
     const bool would = fate == ObjectFate::dropped_by_frequency || fate == ObjectFate::dropped_by_skip_marker;
     out += "<path class=\"drop drop-" + std::string(palette::fate_slug(fate)) + "\" d=\"" +
            drop_path(fate, frame.page_x(entry.landblock, p.x), frame.page_y(entry.landblock, p.y)) + "\"><title>" +
-           escaped("dropped: " + std::string(quillmere_scenery_bake::fate_name(fate)) + "\nmodel " +
+           escaped("dropped: " + std::string(quillmere_scenery_bake::fate_name(fate)) + "\n" +
+                   drop_figures(entry, object) + "\nmodel " +
                    quillmere_dat::file_ids::file_id_text(p.obj_id) + "\n" + (would ? "would stand at " : "") + where(entry.landblock, p) + "\n" +
                    source(p)) +
            "</title></path>\n";
@@ -319,9 +325,9 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
         y += 16;
     }
     if (models.others > 0) {
-        swatch(models.colour(models.first_other));  // the pale colour of the commonest left out
+        swatch(models.colour(models.first_other));  // the dark tone of the commonest left out
         legend.text(22, std::to_string(models.others) + (models.others == 1 ? " more model" : " more models") +
-                            ", pale  \u00D7 " + std::to_string(models.other_objects));
+                            ", dark tones  \u00D7 " + std::to_string(models.other_objects));
         y += 16;
     }
     y += 12;
@@ -368,6 +374,12 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
     legend.key_box("building");
     legend.text(22, "building footprint");
     y += 18;
+    legend.key_box("no-terrain");
+    legend.text(22, "no terrain: the landblock has none");
+    y += 18;
+    legend.key_box("damaged-area");
+    legend.text(22, "a damaged record (its tooltip says why)");
+    y += 18;
     return legend.finish();
 }
 
@@ -390,6 +402,7 @@ std::expected<std::string, quillmere_common::ContextError> render_svg(const MapD
     for (const auto& entry : map.landblocks) draw_terrain_gaps(body, frame, entry);
     draw_roads(body, frame, map);
     for (const auto& entry : map.landblocks) draw_buildings(body, frame, entry);
+    for (const auto& entry : map.landblocks) draw_damage(body, frame, entry);
     if (map.with_drops) draw_drops(body, frame, map, total(drop_counts(map)));
     body += "<g class=\"placements\">\n";
     for (const auto& entry : map.landblocks) {
@@ -401,7 +414,7 @@ std::expected<std::string, quillmere_common::ContextError> render_svg(const MapD
     draw_scale_bar(body, frame);
     const double legend_height = draw_legend(body, map, frame, range, models, caption);
 
-    std::string defs = "<style>" + std::string(map_style);
+    std::string defs = "<style>" + std::string(map_style) + damage_style();
     for (const ObjectFate fate : drop_fates) {
         defs += ".drop-" + std::string(palette::fate_slug(fate)) + "{fill:" + std::string(palette::fate_colour(fate)) +
                 "}\n";
@@ -410,7 +423,7 @@ std::expected<std::string, quillmere_common::ContextError> render_svg(const MapD
     for (const auto& stop : palette::height_stops()) {
         defs += "<stop offset=\"" + number(stop.at) + "\" stop-color=\"" + palette::hex(stop.colour) + "\"/>\n";
     }
-    defs += "</linearGradient>\n";
+    defs += "</linearGradient>\n" + damage_pattern();
     return map_document(frame, legend_height, "Scenery map: " + caption, defs, body);
 }
 

@@ -350,8 +350,8 @@ TEST(SceneryMapDrawing, TheLegendNamesTheCommonestModelsInColoursApartAndCountsT
     const std::vector<Case> cases = {
         {3, ""},
         {8, ""},
-        {9, "1 more model, pale  \u00D7 11"},
-        {12, "4 more models, pale  \u00D7 38"},  // 11 + 10 + 9 + 8
+        {9, "1 more model, dark tones  \u00D7 11"},
+        {12, "4 more models, dark tones  \u00D7 38"},  // 11 + 10 + 9 + 8
     };
     for (const auto& c : cases) {
         // Model k is placed 19 - k times; ids run backwards so the order is
@@ -410,7 +410,7 @@ TEST(SceneryMapDrawing, TheTerrainImageColoursEachTriangleOfTheHeightModel) {
     // have it as a corner, as the baker's height model says.
     MapData map;
     map.landblocks.push_back(flat_landblock(0xA9B4));
-    map.landblocks.push_back(LandblockMap{0xAAB5, std::nullopt, {}, {}, {}});  // no terrain
+    map.landblocks.push_back(LandblockMap{0xAAB5, std::nullopt, {}, {}, {}, {}});  // no terrain
     auto& heights = map.landblocks[0].terrain->heights;
     heights[3 * 9 + 5] = 50.0F;
     const MapGrid grid = map_grid(map);
@@ -547,4 +547,35 @@ TEST(SceneryMapDrawing, TheLegendAndScaleBarTextsKeepApart) {
             }
         }
     }
+}
+
+namespace {
+
+// HSL saturation of a colour, 0 for a grey.
+double saturation(const Rgb& colour) {
+    const double high = std::max({colour.r, colour.g, colour.b}) / 255.0;
+    const double low = std::min({colour.r, colour.g, colour.b}) / 255.0;
+    const double lightness = (high + low) / 2;
+    if (high == low) return 0;
+    return (high - low) / (1 - std::fabs(2 * lightness - 1));
+}
+
+}  // namespace
+
+// Models the legend does not list wear a colour of their own, not a grey,
+// and none near a listed colour, whatever their ids.
+TEST(SceneryMapDrawing, ModelsLeftOutOfTheLegendWearColoursNotGreys) {
+    std::vector<Rgb> listed;
+    for (std::size_t rank = 0; rank < palette::listed_model_count; ++rank) {
+        listed.push_back(rgb(palette::listed_model_colour(rank)));
+    }
+    std::set<std::string> seen;
+    for (std::uint32_t i = 0; i < 20000; ++i) {
+        const std::uint32_t id = (i % 2 == 0 ? 0x01000000U : 0x02000000U) + i * 7;
+        const std::string colour = palette::other_model_colour(id);
+        seen.insert(colour);
+        EXPECT_GT(saturation(rgb(colour)), 0.4) << colour;
+        for (const Rgb& bright : listed) ASSERT_GT(distance(rgb(colour), bright), 60) << colour;
+    }
+    EXPECT_GT(seen.size(), 500U) << "hues enough to tell models apart";
 }

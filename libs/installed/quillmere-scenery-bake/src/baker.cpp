@@ -138,6 +138,7 @@ std::vector<SceneryPlacement> bake_landblock_impl(const Region& region, const Ce
         .math_mode = options.math_mode,
     };
     ObjectObserver* const observer = options.observer;
+    if (observer != nullptr) observer->buildings_known(building_footprints);
 
     const std::uint32_t lbx = landblock_base_id >> 24;
     const std::uint32_t lby = (landblock_base_id >> 16) & 0xFFU;

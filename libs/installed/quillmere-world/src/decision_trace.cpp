@@ -16,6 +16,7 @@ namespace {
 
 using quillmere_scenery_bake::ConsideredObject;
 using quillmere_scenery_bake::ConsideredVertex;
+using quillmere_scenery_bake::Footprint;
 using quillmere_scenery_bake::ObjectFate;
 using quillmere_scenery_bake::VertexOutcome;
 
@@ -85,8 +86,32 @@ private:
 std::string trace_number(float value) { return number_text<float, std::uint32_t>(value); }
 std::string trace_number(double value) { return number_text<double, std::uint64_t>(value); }
 
+void DecisionTrace::buildings_known(std::span<const Footprint> buildings) {
+    buildings_.assign(buildings.begin(), buildings.end());
+}
+
+std::string DecisionTrace::overlapped(const Footprint& box) const {
+    const auto box_text = [](const Footprint& other) {
+        return "[\"" + trace_number(other.min_x) + "\",\"" + trace_number(other.min_y) + "\",\"" +
+               trace_number(other.max_x) + "\",\"" + trace_number(other.max_y) + "\"]";
+    };
+    for (std::size_t i = 0; i < buildings_.size(); ++i) {
+        if (box.overlaps(buildings_[i])) {
+            return "{\"building\":" + std::to_string(i) + ",\"footprint\":" + box_text(buildings_[i]) + "}";
+        }
+    }
+    for (std::size_t i = 0; i < placed_boxes_.size(); ++i) {
+        if (!box.overlaps(placed_boxes_[i])) continue;
+        const auto& other = placed_objects_[i];
+        return "{\"object\":[" + std::to_string(other.source_cell_x) + "," + std::to_string(other.source_cell_y) +
+               "," + std::to_string(other.source_obj_idx) + "],\"model\":\"" + hex_id(other.obj_id, 8) + "\"}";
+    }
+    return "null";  // the baker found an overlap this scan does not: a fault it would show
+}
+
 void DecisionTrace::vertex_considered(const ConsideredVertex& vertex) {
     ++vertices_;
+    frequency_threshold_ = vertex.frequency_threshold;
     Line line(out_);
     line.raw("vertex", "[" + std::to_string(vertex.cell_x) + "," + std::to_string(vertex.cell_y) + "]")
         .text("terrain_word", hex_id(vertex.terrain_word, 4))
@@ -120,7 +145,13 @@ void DecisionTrace::object_considered(const ConsideredObject& object) {
         .text("model", hex_id(placement.obj_id, 8))
         .text("fate", quillmere_scenery_bake::fate_name(object.fate))
         .number("frequency", object.description != nullptr ? object.description->frequency : 0.0F);
-    if (object.fate == ObjectFate::dropped_by_frequency || object.fate == ObjectFate::dropped_by_skip_marker) return;
+    if (object.fate == ObjectFate::dropped_by_frequency) {
+        const bool nan = object.description != nullptr && std::isnan(object.description->frequency);
+        line.number("threshold", frequency_threshold_)
+            .text("comparison", nan ? "frequency is NaN" : "frequency <= threshold");
+        return;
+    }
+    if (object.fate == ObjectFate::dropped_by_skip_marker) return;
 
     if (workings.displace_x_draw) line.number("displace_x_draw", *workings.displace_x_draw);
     if (workings.displace_y_draw) line.number("displace_y_draw", *workings.displace_y_draw);
@@ -145,6 +176,13 @@ void DecisionTrace::object_considered(const ConsideredObject& object) {
     if (object.fate == ObjectFate::placed) {
         ++placed_;
         line.raw("placement", quillmere_scenery_format::placement_line(placement));
+        if (object.footprint) {
+            placed_boxes_.push_back(*object.footprint);
+            placed_objects_.push_back(placement);
+        }
+    }
+    if (object.fate == ObjectFate::dropped_by_overlap && object.footprint) {
+        line.raw("overlapped", overlapped(*object.footprint));
     }
 }
 
@@ -158,7 +196,7 @@ std::optional<std::string> trace_landblock(LandblockBaker& baker, std::uint16_t 
     {
         Line line(out);
         line.text("trace", "scenery decisions")
-            .count("format", 1)
+            .count("format", 2)
             .text("landblock", name)
             .text("math", quillmere_scenery_bake::math::math_mode_name(baker.math_mode()))
             .count("buildings", bake->buildings.size());

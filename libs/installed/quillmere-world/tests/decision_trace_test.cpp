@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -191,4 +192,71 @@ TEST(DecisionTrace, AChangedScaleFirstDivergesWhereItIsUsed) {
     EXPECT_EQ(a.at("object"), b.at("object"));
     EXPECT_EQ(a.at("scale_draw"), b.at("scale_draw"));
     EXPECT_NE(a.at("scale"), b.at("scale"));
+}
+
+namespace {
+
+// A footprint as the trace writes it, [min_x, min_y, max_x, max_y].
+quillmere_scenery_bake::Footprint box_of(const json& numbers) {
+    const auto at = [&](int i) { return static_cast<float>(exact_value(numbers.at(i).get<std::string>())); };
+    return {at(0), at(1), at(2), at(3)};
+}
+
+}  // namespace
+
+// Every frequency drop of the square says the threshold it was compared
+// with (its vertex's) and that its frequency was not above it; every
+// overlap drop names a building or an earlier placed object whose footprint
+// its own overlaps, checked against the numbers of the trace itself.
+TEST(DecisionTrace, DropsSayWhatTheyWereComparedWith) {
+    auto opened = world::World::open(test_world::demo().portal, test_world::demo().cell);
+    ASSERT_TRUE(opened.has_value());
+    world::LandblockBaker baker(*opened);
+    std::size_t frequency_drops = 0;
+    std::size_t by_building = 0;
+    std::size_t by_object = 0;
+    for (const std::uint16_t landblock : world::landblock_rectangle(0xA3AE, 0xAFBA)) {
+        SCOPED_TRACE(quillmere_dat::file_ids::landblock_hex(landblock));
+        const auto trace = world::trace_landblock(baker, landblock);
+        (void)baker.take_problems();
+        if (!trace) continue;
+        const auto lines = lines_of(*trace);
+        json threshold;
+        std::map<std::string, json> placed;  // footprints by object, as "[x,y,j]"
+        for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+            const json line = json::parse(lines[i]);
+            if (line.contains("vertex")) {
+                threshold = line.value("frequency_threshold", json());
+                continue;
+            }
+            const std::string fate = line.at("fate");
+            if (fate == "frequency") {
+                ++frequency_drops;
+                EXPECT_EQ(line.at("threshold"), threshold) << lines[i];
+                EXPECT_EQ(line.at("comparison"), "frequency <= threshold") << lines[i];
+                EXPECT_LE(exact_value(line.at("frequency")), exact_value(line.at("threshold"))) << lines[i];
+            } else {
+                EXPECT_FALSE(line.contains("threshold")) << lines[i];
+            }
+            if (fate == "placed") placed[line.at("object").dump()] = line.at("footprint");
+            if (fate != "overlap") {
+                EXPECT_FALSE(line.contains("overlapped")) << lines[i];
+                continue;
+            }
+            const json& hit = line.at("overlapped");
+            const auto own = box_of(line.at("footprint"));
+            if (hit.contains("building")) {
+                ++by_building;
+                EXPECT_TRUE(own.overlaps(box_of(hit.at("footprint")))) << lines[i];
+            } else {
+                ++by_object;
+                const auto earlier = placed.find(hit.at("object").dump());
+                ASSERT_NE(earlier, placed.end()) << "placed before: " << lines[i];
+                EXPECT_TRUE(own.overlaps(box_of(earlier->second))) << lines[i];
+            }
+        }
+    }
+    EXPECT_GT(frequency_drops, 100U);
+    EXPECT_GT(by_building, 0U);
+    EXPECT_GT(by_object, 0U);
 }

@@ -24,11 +24,22 @@ struct Terrain {
     std::array<std::uint16_t, quillmere_dat::landblock::vertex_count> words{};
 };
 
+// The numbers a dropped object's tests compared, taken while the baker
+// reported it (its scene's description is gone afterwards).
+struct DropFigures {
+    float frequency = 0.0F;            // the object's
+    double frequency_threshold = 0.0;  // its vertex's: the frequency must be above it
+    std::uint32_t skip_marker = 0;
+    float min_slope = 0.0F;
+    float max_slope = 0.0F;
+};
+
 // An object the baker considered, with the extent of its model in the
 // model's own frame (x and y, unscaled) when the model has a mesh.
 struct MapObject {
     ConsideredObject object;
     std::optional<Footprint> model_extent;
+    DropFigures figures;  // of a dropped object
 };
 
 struct LandblockMap {
@@ -37,6 +48,9 @@ struct LandblockMap {
     std::vector<Footprint> buildings;   // landblock-local
     std::vector<MapObject> placed;      // the bake's placements, in its order
     std::vector<MapObject> dropped;     // collected only when asked for
+    // The landblock's records that are there but could not be read or
+    // decoded: a damaged landblock, where one without them is absent.
+    std::vector<quillmere_world::RecordProblem> damage;
 };
 
 struct MapData {

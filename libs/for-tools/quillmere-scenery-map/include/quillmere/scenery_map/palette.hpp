@@ -21,6 +21,8 @@ struct Rgb {
 // The page behind the map, and a landblock without terrain.
 inline constexpr Rgb page_colour{251, 251, 248};
 inline constexpr Rgb no_terrain_colour{214, 214, 214};
+// A landblock whose records are there but damaged: hatched in this colour.
+inline constexpr const char* damage_colour = "#c62828";
 
 // "#rrggbb".
 [[nodiscard]] std::string hex(Rgb colour);
@@ -33,9 +35,9 @@ inline constexpr std::size_t listed_model_count = 8;
 // greens and browns. Ranks from listed_model_count on repeat the colours.
 [[nodiscard]] std::string listed_model_colour(std::size_t rank);
 
-// The colour of a model the legend does not list: a pale grey tinted by a
-// mix of the id's bits, so such models differ a little from each other but
-// never look like a listed one.
+// The colour of a model the legend does not list: a dark tone of a hue that
+// a mix of the id's bits picks, so such models differ from each other as
+// much as from the listed ones, whose colours are bright, and none is grey.
 [[nodiscard]] std::string other_model_colour(std::uint32_t model_id);
 
 // Terrain colour for a height at `t` between the map's lowest (0) and

@@ -195,6 +195,10 @@ public:
     virtual ~ObjectObserver() = default;
     virtual void object_considered(const ConsideredObject& object) = 0;
     virtual void vertex_considered(const ConsideredVertex& /*vertex*/) {}
+    // The landblock's building footprints, once, before its first vertex
+    // (when the region has scenes at all): what an overlap drop may have hit
+    // besides the objects placed before it.
+    virtual void buildings_known(std::span<const Footprint> /*buildings*/) {}
 };
 
 // How a landblock is baked, beyond its inputs.

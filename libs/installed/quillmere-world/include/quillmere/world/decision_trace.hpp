@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace quillmere_world {
 
@@ -16,7 +18,7 @@ namespace quillmere_world {
 // machines, two implementations) can be compared line by line to the first
 // decision that differs. The format:
 //
-//   {"trace":"scenery decisions","format":1,"landblock":"A9B4","math":"platform","buildings":2}
+//   {"trace":"scenery decisions","format":2,"landblock":"A9B4","math":"platform","buildings":2}
 //   one line per vertex, in vertex order:
 //     {"vertex":[x,y],"terrain_word":"0x0C1A","terrain_type":3,"scenery_index":6,
 //      "scene_type":12,"scenes":4,"scene_draw":F,"scene_index":1,"scene":"0x12000019",
@@ -40,8 +42,12 @@ namespace quillmere_world {
 //
 // An object's fate is "placed" or the name of the test that dropped it
 // ("frequency", "skip marker", "bounds", "road", "slope", "no mesh",
-// "overlap"). After "frequency" every object line has what its decision
-// worked out, in this order, each key only once the decision got there:
+// "overlap"). A frequency drop then says what its frequency was compared
+// with and how: "threshold" (the vertex's frequency_threshold, a double) and
+// "comparison", "frequency <= threshold" (an object needs a frequency above
+// it) or "frequency is NaN". After "frequency" every other object line has
+// what its decision worked out, in this order, each key only once the
+// decision got there:
 //   displace_x_draw, displace_y_draw   when the draw was made
 //   offset [x,y]                       after the quarter turn
 //   position [x,y]
@@ -50,6 +56,14 @@ namespace quillmere_world {
 //   scale_draw (when made), scale
 //   sin_heading, cos_heading, footprint [min_x,min_y,max_x,max_y]
 //   placement                          the placement line, when placed
+//   overlapped                         for an overlap drop, what its footprint
+//                                      overlaps: the first building, in the
+//                                      objects record's order, as
+//                                      {"building":i,"footprint":[...]}, else
+//                                      the first object placed before it, as
+//                                      {"object":[x,y,j],"model":"0x01000123"}
+//
+// Format 2 added threshold, comparison and overlapped to format 1.
 class DecisionTrace final : public quillmere_scenery_bake::ObjectObserver {
 public:
     // Appends the lines to `out`.
@@ -57,13 +71,22 @@ public:
 
     void vertex_considered(const quillmere_scenery_bake::ConsideredVertex& vertex) override;
     void object_considered(const quillmere_scenery_bake::ConsideredObject& object) override;
+    void buildings_known(std::span<const quillmere_scenery_bake::Footprint> buildings) override;
 
     [[nodiscard]] std::size_t vertices() const noexcept { return vertices_; }
     [[nodiscard]] std::size_t objects() const noexcept { return objects_; }
     [[nodiscard]] std::size_t placed() const noexcept { return placed_; }
 
 private:
+    // What an overlap drop's footprint is tested against, in the baker's
+    // order: the buildings, then every object placed so far.
+    [[nodiscard]] std::string overlapped(const quillmere_scenery_bake::Footprint& box) const;
+
     std::string& out_;
+    double frequency_threshold_ = 0.0;  // the current vertex's
+    std::vector<quillmere_scenery_bake::Footprint> buildings_;
+    std::vector<quillmere_scenery_bake::Footprint> placed_boxes_;
+    std::vector<quillmere_scenery_bake::SceneryPlacement> placed_objects_;
     std::size_t vertices_ = 0;
     std::size_t objects_ = 0;
     std::size_t placed_ = 0;

@@ -4,6 +4,7 @@
 #include <quillmere/dat/file_type/game_time.hpp>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -208,6 +209,10 @@ struct RegionMisc {
 };
 
 // ---- The region --------------------------------------------------------
+
+// The entries of `Region::land_params` that hold f32 bits (the third and
+// sixth); the others are integers or raw words, never interpreted.
+inline constexpr std::array<std::size_t, 2> land_param_floats = {2, 5};
 
 // Bits of `part_flags` that gate the optional parts.
 inline constexpr std::uint32_t part_sound = 0x1;

@@ -1,0 +1,108 @@
+#include "map_notes.hpp"
+
+#include <quillmere/dat/file_ids.hpp>
+#include <quillmere/scenery_map/palette.hpp>
+
+#include <charconv>
+#include <cmath>
+
+namespace quillmere_scenery_map::drawing {
+
+namespace {
+
+using quillmere_scenery_bake::ObjectFate;
+
+// Six significant digits, shortest form: "0.25", "0.613245", "1e-07".
+std::string figure(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+    return std::string(text, end);
+}
+
+std::string range(double low, double high) { return figure(low) + " \u2026 " + figure(high); }
+
+// The vertex whose road bits the baker tested for a position (a position on
+// the far edge tests vertex 8), and its road bits; nothing without terrain.
+std::string road_vertex(const LandblockMap& entry, float x, float y) {
+    const int cx = static_cast<int>(std::floor(x / 24.0F));
+    const int cy = static_cast<int>(std::floor(y / 24.0F));
+    constexpr int side = quillmere_dat::landblock::vertices_per_side;
+    if (!entry.terrain || cx < 0 || cy < 0 || cx >= side || cy >= side) return "on a road";
+    const std::uint16_t word = entry.terrain->words[static_cast<std::size_t>(cx * side + cy)];
+    return "on a road: vertex (" + std::to_string(cx) + ", " + std::to_string(cy) + ") has road bits " +
+           std::to_string(quillmere_dat::landblock::road_bits(word));
+}
+
+// What a damaged record takes away from its landblock.
+std::string damage_label(const quillmere_world::RecordProblem& problem) {
+    if (quillmere_dat::file_ids::is_landblock_terrain(problem.file_id)) return "terrain damaged: nothing baked";
+    return "objects damaged: no buildings";
+}
+
+}  // namespace
+
+std::string damage_pattern() {
+    return std::string("<pattern id=\"damage-hatch\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\" "
+                       "patternTransform=\"rotate(45)\"><rect width=\"3\" height=\"8\" fill=\"") +
+           palette::damage_colour + "\" fill-opacity=\".45\"/></pattern>\n";
+}
+
+std::string damage_style() {
+    return std::string(".damaged-area{fill:url(#damage-hatch);stroke:") + palette::damage_colour +
+           ";stroke-width:2;stroke-dasharray:6 4}\n"
+           ".damaged-label{font:600 10px sans-serif;fill:#7f0000;paint-order:stroke;stroke:#fff;stroke-width:3px}\n";
+}
+
+std::string drop_figures(const LandblockMap& entry, const MapObject& object) {
+    const auto& p = object.object.placement;
+    const auto& figures = object.figures;
+    switch (object.object.fate) {
+        case ObjectFate::dropped_by_frequency:
+            if (std::isnan(figures.frequency)) return "frequency NaN: never above its vertex's threshold";
+            return "frequency " + figure(figures.frequency) + ", not above its vertex's threshold " +
+                   figure(figures.frequency_threshold);
+        case ObjectFate::dropped_by_skip_marker:
+            return "skip marker " + std::to_string(figures.skip_marker) + ": never placed";
+        case ObjectFate::dropped_out_of_bounds:
+            return "x " + figure(p.x) + ", y " + figure(p.y) + ": outside " + range(0, landblock_units);
+        case ObjectFate::dropped_on_road: return road_vertex(entry, p.x, p.y);
+        case ObjectFate::dropped_by_slope: {
+            const auto& slope = object.object.workings.slope;
+            return "slope " + (slope ? figure(*slope) : std::string("?")) + " outside " +
+                   range(figures.min_slope, figures.max_slope);
+        }
+        case ObjectFate::dropped_without_mesh:
+            return "model " + quillmere_dat::file_ids::file_id_text(p.obj_id) + " has no mesh (missing or undecodable)";
+        case ObjectFate::dropped_by_overlap: {
+            if (!object.object.footprint) return "overlaps a building or an object placed before it";
+            const auto& box = *object.object.footprint;
+            return "footprint x " + range(box.min_x, box.max_x) + ", y " + range(box.min_y, box.max_y) +
+                   " overlaps a building or an object placed before it";
+        }
+        case ObjectFate::placed: break;
+    }
+    return {};
+}
+
+void draw_damage(std::string& out, const Frame& frame, const LandblockMap& entry) {
+    if (entry.damage.empty()) return;
+    const double left = frame.page_x(entry.landblock, 0.0);
+    const double top = frame.page_y(entry.landblock, landblock_units);
+    std::string reasons;
+    for (const auto& problem : entry.damage) {
+        if (!reasons.empty()) reasons += "\n";
+        reasons += quillmere_dat::file_ids::file_id_text(problem.file_id) + ": " + problem.reason;
+    }
+    out += "<g class=\"damaged\"><title>" + svg::escaped(reasons) + "</title>\n";
+    out += "<rect class=\"damaged-area\" x=\"" + svg::number(left) + "\" y=\"" + svg::number(top) +
+           "\" width=\"192\" height=\"192\"/>\n";
+    double y = top + 100;
+    for (const auto& problem : entry.damage) {
+        out += "<text class=\"damaged-label\" x=\"" + svg::number(left + 96) + "\" y=\"" + svg::number(y) +
+               "\" text-anchor=\"middle\">" + svg::escaped(damage_label(problem)) + "</text>\n";
+        y += 15;
+    }
+    out += "</g>\n";
+}
+
+}  // namespace quillmere_scenery_map::drawing

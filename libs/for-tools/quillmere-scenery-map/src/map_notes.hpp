@@ -1,0 +1,31 @@
+#pragma once
+
+// What the scenery map says about a landblock's damage and a dropped
+// object's decision, beyond where things stand.
+
+#include "map_drawing.hpp"
+
+#include <quillmere/scenery_map/map_data.hpp>
+
+#include <string>
+
+namespace quillmere_scenery_map::drawing {
+
+// The numbers behind a drop, one line for its tooltip: "frequency 0.25, not
+// above its vertex's threshold 0.613245", "slope 0.42 outside 0 … 0.3",
+// "footprint x 10.1 … 12.3, y 40 … 45.1 overlaps a building or an object
+// placed before it", ...
+[[nodiscard]] std::string drop_figures(const LandblockMap& entry, const MapObject& object);
+
+// A landblock whose records are damaged, drawn over its terrain (or where
+// its terrain would be): hatched in the damage colour, with what is damaged
+// as its label and the decoder's reasons as its tooltip. Nothing for a
+// landblock without damage; a landblock whose terrain is merely absent is
+// drawn as "no terrain" elsewhere.
+void draw_damage(std::string& out, const Frame& frame, const LandblockMap& entry);
+
+// The hatch and style the damage is drawn with, for the map's definitions.
+[[nodiscard]] std::string damage_pattern();
+[[nodiscard]] std::string damage_style();
+
+}  // namespace quillmere_scenery_map::drawing
