@@ -1,5 +1,7 @@
 #include "archive_commands.hpp"
 
+#include <quillmere/common/try.hpp>
+#include <quillmere/dat/archive_survey.hpp>
 #include <quillmere/dat/error/dat_error.hpp>
 #include <quillmere/dat/error/io_error.hpp>
 #include <quillmere/dat/file_ids.hpp>
@@ -79,37 +81,20 @@ std::expected<DatDatabase, ContextError> open_archive(const std::filesystem::pat
     return quillmere_tool_support::open_archive_for_people(path, "open " + utf8_text(path));
 }
 
-std::expected<void, ContextError> print_info(const std::filesystem::path& path, std::FILE* out) {
-    auto archive = open_archive(path);
-    if (!archive) return std::unexpected(std::move(archive).error());
-    const auto& header = archive->header();
-    std::uint64_t stored = 0;
-    std::uint64_t unpacked = 0;
-    std::size_t compressed = 0;
-    for (const DatFileEntry& entry : archive->entries()) {
-        stored += entry.size;
-        if (!entry.is_compressed()) {
-            unpacked += entry.size;
-            continue;
-        }
-        ++compressed;
-        auto size = declared_size(*archive, entry);
-        if (!size)
-            return std::unexpected(
-                ContextError::wrap("read " + file_id_text(entry.id) + " in " + utf8_text(path), size.error()));
-        unpacked += *size;
-    }
+namespace {
+
+// The archive's length and the header's fields, one "name: value" a line.
+std::string header_lines(const std::filesystem::path& path, std::uint64_t file_length,
+                         const quillmere_dat::DatHeader& header) {
     std::string version;
     for (const std::uint8_t byte : header.version_string) {
         char pair[3];
         std::snprintf(pair, sizeof pair, "%02X", byte);
         version += pair;
     }
-    const auto& shape = archive->directory_shape();
-
     std::string text;
     append_line(text, "archive", utf8_text(path));
-    append_line(text, "archive bytes", std::to_string(archive->file_length()));
+    append_line(text, "archive bytes", std::to_string(file_length));
     append_line(text, "magic", hex32(header.magic));
     append_line(text, "block size", std::to_string(header.block_size));
     append_line(text, "file size", std::to_string(header.file_size));
@@ -127,6 +112,73 @@ std::expected<void, ContextError> print_info(const std::filesystem::path& path, 
     append_line(text, "game version", std::to_string(header.game_version));
     append_line(text, "version string", version);
     append_line(text, "version minor", std::to_string(header.version_minor));
+    return text;
+}
+
+// An archive shorter than its header says was cut short: nothing past its
+// end can be read. (A longer one reads whole.)
+void append_cut_short(std::string& text, std::uint64_t file_length, const quillmere_dat::DatHeader& header) {
+    if (file_length >= header.file_size) return;
+    append_line(text, "damage",
+                "the archive is " + std::to_string(file_length) + " bytes, " +
+                    std::to_string(header.file_size - file_length) + " fewer than the " +
+                    std::to_string(header.file_size) + " its header gives: it was cut short");
+}
+
+// info on an archive whose directory cannot be read whole.
+std::string survey_lines(const std::filesystem::path& path, const quillmere_dat::ArchiveSurvey& survey) {
+    std::string text = header_lines(path, survey.file_length, survey.header);
+    append_line(text, "directory nodes read", std::to_string(survey.nodes_read));
+    append_line(text, "entries read", std::to_string(survey.entries_read));
+    append_cut_short(text, survey.file_length, survey.header);
+    append_line(text, "damage", "the directory cannot be read whole: " + survey.directory_failure->display());
+    return text;
+}
+
+}  // namespace
+
+std::expected<bool, ContextError> print_info(const std::filesystem::path& path, std::FILE* out) {
+    auto archive = DatDatabase::open(path);
+    if (!archive) {
+        // An archive whose header reads but whose directory does not is
+        // shown as far as it reads.
+        const auto survey = quillmere_dat::survey_archive(path);
+        if (!survey || !survey->directory_failure) {
+            return std::unexpected(ContextError::wrap("open " + utf8_text(path), archive.error()));
+        }
+        QM_TRY_VOID(quillmere_tool_support::write_standard_output(survey_lines(path, *survey), out));
+        return false;
+    }
+    const auto& header = archive->header();
+    std::uint64_t stored = 0;
+    std::uint64_t unpacked = 0;
+    std::size_t compressed = 0;
+    std::size_t unreadable = 0;
+    std::string first_unreadable;
+    const auto cannot_read = [&](const DatFileEntry& entry, const std::string& reason) {
+        if (unreadable++ == 0) first_unreadable = file_id_text(entry.id) + ": " + reason;
+    };
+    for (const DatFileEntry& entry : archive->entries()) {
+        stored += entry.size;
+        if (entry.offset >= archive->file_length()) {
+            cannot_read(entry, "its first block lies past the archive's end");
+            continue;
+        }
+        if (!entry.is_compressed()) {
+            unpacked += entry.size;
+            continue;
+        }
+        ++compressed;
+        auto size = declared_size(*archive, entry);
+        if (!size) {
+            cannot_read(entry, size.error().display());
+            continue;
+        }
+        unpacked += *size;
+    }
+    const auto& shape = archive->directory_shape();
+
+    std::string text = header_lines(path, archive->file_length(), header);
     append_line(text, "entries", std::to_string(archive->file_count()));
     append_line(text, "compressed entries", std::to_string(compressed));
     append_line(text, "stored bytes", std::to_string(stored));
@@ -134,7 +186,16 @@ std::expected<void, ContextError> print_info(const std::filesystem::path& path, 
     append_line(text, "directory nodes", std::to_string(shape.nodes));
     append_line(text, "directory depth", std::to_string(shape.depth));
     append_line(text, "ids listed more than once", std::to_string(shape.listed_entries - archive->file_count()));
-    return quillmere_tool_support::write_standard_output(text, out);
+    const std::size_t before = text.size();
+    append_cut_short(text, archive->file_length(), header);
+    if (unreadable > 0) {
+        append_line(text, "damage",
+                    std::to_string(unreadable) + " of " + std::to_string(archive->file_count()) +
+                        " entries cannot be read (not counted in the bytes after decompression), the first " +
+                        first_unreadable + "; quillmere-dat verify names them all");
+    }
+    QM_TRY_VOID(quillmere_tool_support::write_standard_output(text, out));
+    return text.size() == before;
 }
 
 std::expected<void, ContextError> print_listing(const std::filesystem::path& path, const ListOptions& options,

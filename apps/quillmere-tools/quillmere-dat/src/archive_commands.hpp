@@ -22,7 +22,13 @@ std::expected<quillmere_dat::DatDatabase, ContextError> open_archive(const std::
 
 // info: the header's fields, the entries, the bytes stored and declared
 // after decompression, and the directory's shape, one "name: value" a line.
-std::expected<void, ContextError> print_info(const std::filesystem::path& path, std::FILE* out);
+// What is wrong with a damaged archive follows, a "damage: {what}" line
+// each: an archive shorter than its header's file size, entries that cannot
+// be read, and (for an archive whose header reads but whose directory does
+// not) the directory's failure, after the header's fields and how far the
+// directory was read ("directory nodes read", "entries read"). Gives whether
+// the archive looked sound.
+std::expected<bool, ContextError> print_info(const std::filesystem::path& path, std::FILE* out);
 
 struct ListOptions {
     IdSelection ids;

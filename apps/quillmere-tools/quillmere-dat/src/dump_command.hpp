@@ -1,6 +1,7 @@
 #pragma once
 
 #include <quillmere/common/context_error.hpp>
+#include <quillmere/dat/record_kind.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 
 #include <CLI/CLI.hpp>
@@ -18,37 +19,21 @@ namespace quillmere_dat_tool {
 
 using quillmere_common::ContextError;
 
-// The kinds of record dump decodes, and the name --type gives each.
-enum class RecordKind {
-    region,   // Region, the portal file 0x13000000
-    terrain,  // CellLandblock, a landblock's 0x....FFFF cell file
-    objects,  // LandblockInfo, a landblock's 0x....FFFE cell file
-    gfxobj,   // GfxObj, portal files 0x01......
-    setup,    // SetupModel, portal files 0x02......
-    scene,    // Scene, the portal files the region's scene types name
-};
-
-// "region, terrain, objects, gfxobj, setup, scene": --type's names, in order.
-[[nodiscard]] std::string_view record_kind_names();
+// The kinds of record dump decodes, and the names --type gives them.
+using quillmere_dat::RecordKind;
+using quillmere_dat::record_kind_names;
 
 // A --type value; fails with "unknown kind '{text}': expected one of {names}".
 std::expected<RecordKind, ContextError> parse_record_kind(std::string_view text);
 
 // Reads file `id` of the archive at `path`, decodes it as `kind` or else as
-// the kind its id gives, and writes the record's JSON (record_json.hpp).
-//
-// The kind the id gives:
-// - 0x13000000: the region;
-// - 0x....FFFF and 0x....FFFE: a landblock's terrain and objects;
-// - top byte 0x01 and 0x02: a graphics object and a setup model (an id that
-//   is also a landblock's, such as 0x0102FFFF, is taken as the model only in
-//   an archive that holds the region, a portal archive);
-// - an id that one of the region's scene types lists, when the archive holds
-//   a region that decodes: a scene.
+// the kind its id gives (quillmere_dat::RecordKinds), and writes the
+// record's JSON (record_json.hpp).
 //
 // Fails with "{id} is not in {path}" for a missing file, "read {id} in
 // {path}" over the archive's error, "decode {Record} {id} in {path}" over the
-// decoder's error, and (usage) "no kind of record follows from {id} in
+// decoder's error or over "decoded {n} of {size} bytes" when the record
+// leaves bytes of the file unread, and (usage) "no kind of record follows from {id} in
 // {path}: name one with --type ({names})": the arguments are to blame when
 // --type was not given.
 std::expected<void, quillmere_tool_support::ToolFailure> print_record(const std::filesystem::path& path,

@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     std::filesystem::path archive;
-    auto* info = app.add_subcommand("info", "The header's fields, the entries and bytes, and the directory's shape");
+    auto* info = app.add_subcommand("info",
+                                    "The header's fields, the entries and bytes, and the directory's shape; for a "
+                                    "damaged archive what can be read and what is wrong (exit 1)");
     add_path_option(*info, "ARCHIVE", archive, "The archive")->required();
 
     std::string ids;
@@ -81,6 +83,11 @@ int main(int argc, char** argv) {
     auto* verify = app.add_subcommand(
         "verify", "Reads every file and decompresses every compressed one; exit 0 when sound, 1 when damaged");
     add_path_option(*verify, "ARCHIVE", archive, "The archive")->required();
+    bool decode = false;
+    verify->add_flag("--decode", decode,
+                     "Also decode every record whose kind follows from its id (the region, landblock records, "
+                     "01... graphics objects, 02... setups) or from the region's scene lists, and name each "
+                     "that does not decode");
 
     DumpCommand dump;
     add_dump_command(app, dump);
@@ -98,7 +105,12 @@ int main(int argc, char** argv) {
     std::expected<void, ContextError> result;
     bool damaged = false;
     if (info->parsed()) {
-        result = print_info(archive, stdout);
+        auto sound = print_info(archive, stdout);
+        if (sound) {
+            damaged = !*sound;
+        } else {
+            result = std::unexpected(std::move(sound).error());
+        }
     } else if (ls->parsed()) {
         list.ids = std::move(selection);
         result = print_listing(archive, list, stdout);
@@ -115,7 +127,7 @@ int main(int argc, char** argv) {
             result = std::unexpected(std::move(totals).error());
         }
     } else if (verify->parsed()) {
-        auto totals = verify_archive(archive, stdout, progress_stream());
+        auto totals = verify_archive(archive, decode, stdout, progress_stream());
         if (totals) {
             damaged = !totals->sound();
         } else {

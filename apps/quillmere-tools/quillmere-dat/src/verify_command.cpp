@@ -2,12 +2,14 @@
 
 #include "archive_commands.hpp"
 
+#include <quillmere/dat/any_record.hpp>
 #include <quillmere/dat/archive_check.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/progress_bar.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,44 @@ using quillmere_system::utf8_text;
 
 using quillmere_dat::file_ids::file_id_text;
 
-std::expected<VerifyTotals, ContextError> verify_archive(const std::filesystem::path& path, std::FILE* out,
-                                                         std::FILE* progress) {
+namespace {
+
+// The line for a record that reads whole but does not decode, or nothing.
+std::optional<std::string> decoding_problem(const quillmere_dat::DatDatabase& archive, std::uint32_t id,
+                                            quillmere_dat::RecordKind kind) {
+    const auto bytes = archive.get_file(id);
+    // check_entry has read the file whole just before.
+    if (!bytes) return std::nullopt;
+    const auto decoded = quillmere_dat::decode_record(kind, *bytes);
+    if (decoded) return std::nullopt;
+    return file_id_text(id) + ": " + std::string(quillmere_dat::record_kind_name(kind)) +
+           " does not decode: " + decoded.error().one_line() + "\n";
+}
+
+std::string outcome_text(const VerifyTotals& totals) {
+    if (totals.sound()) return "sound";
+    std::string text;
+    if (totals.damaged > 0) text = std::to_string(totals.damaged) + " damaged";
+    if (totals.undecodable > 0) {
+        text += (text.empty() ? "" : ", ") + std::to_string(totals.undecodable) +
+                (totals.undecodable == 1 ? " does not decode" : " do not decode");
+    }
+    return text;
+}
+
+}  // namespace
+
+std::expected<VerifyTotals, ContextError> verify_archive(const std::filesystem::path& path, bool decode,
+                                                         std::FILE* out, std::FILE* progress) {
     auto archive = open_archive(path);
     if (!archive) return std::unexpected(std::move(archive).error());
+    std::optional<quillmere_dat::RecordKinds> kinds;
+    if (decode) {
+        // A region that cannot be read or decoded leaves the scenes unknown;
+        // it is itself decoded below and reported there.
+        auto read = quillmere_dat::RecordKinds::of_archive(*archive, "decode Region");
+        kinds = read ? std::move(*read) : quillmere_dat::RecordKinds::by_id_only(true);
+    }
     const auto entries = archive->entries();
     const auto repeated = archive->repeated_ids();
 
@@ -39,6 +75,12 @@ std::expected<VerifyTotals, ContextError> verify_archive(const std::filesystem::
         if (auto checked = quillmere_dat::check_entry(*archive, entry, blocks); !checked) {
             ++totals.damaged;
             found = file_id_text(entry.id) + ": " + checked.error().display() + "\n";
+        } else if (const auto kind = kinds ? kinds->kind_of(entry.id) : std::nullopt) {
+            ++totals.decoded;
+            if (auto problem = decoding_problem(*archive, entry.id, *kind)) {
+                ++totals.undecodable;
+                found = std::move(*problem);
+            }
         }
         if (next_repeat != repeated.end() && *next_repeat == entry.id) {
             found += "notice: " + file_id_text(entry.id) +
@@ -54,9 +96,10 @@ std::expected<VerifyTotals, ContextError> verify_archive(const std::filesystem::
         }
     }
     bar.finish(std::to_string(entries.size()) + " files read");
-    const std::string outcome = totals.sound() ? std::string("sound") : std::to_string(totals.damaged) + " damaged";
+    const std::string decoded = decode ? ", " + std::to_string(totals.decoded) + " decoded" : "";
     if (auto written = text.append(utf8_text(path) + ": " + std::to_string(totals.entries) + " entries (" +
-                                   std::to_string(totals.compressed) + " compressed): " + outcome + "\n");
+                                   std::to_string(totals.compressed) + " compressed" + decoded +
+                                   "): " + outcome_text(totals) + "\n");
         !written) {
         return std::unexpected(std::move(written).error());
     }

@@ -26,16 +26,31 @@ std::expected<void, ContextError> run_trace(const TraceRequest& request,
     const auto trace = quillmere_world::trace_landblock(baker, request.landblock);
     const auto problems = baker.take_problems();
     if (!problems.empty()) {
-        const std::string problem = "landblock " + name + ": record " +
-                                    quillmere_dat::file_ids::file_id_text(problems.front().file_id) +
-                                    " cannot be read: " + problems.front().reason;
-        // Without terrain there is nothing to trace; without the objects
-        // record the bake has no buildings, which the user may accept.
+        // Without terrain there is nothing to trace (that problem comes
+        // first); without the objects record the bake has no buildings, and
+        // without a damaged scene or model it has neither its objects nor its
+        // mesh, which the user may accept.
+        const auto describe = [&name](const quillmere_world::RecordProblem& problem) {
+            const std::string record =
+                problem.landblock_record()
+                    ? "record " + quillmere_dat::file_ids::file_id_text(problem.file_id)
+                    : std::string(quillmere_dat::record_kind_name(problem.kind)) + " " +
+                          quillmere_dat::file_ids::file_id_text(problem.file_id);
+            return "landblock " + name + ": " + record + " cannot be read: " + problem.reason;
+        };
+        const auto without = [](const quillmere_world::RecordProblem& problem) {
+            return std::string(problem.landblock_record() ? "without its buildings" : "without it");
+        };
         if (!trace || !request.accept_damaged) {
-            return std::unexpected(ContextError(
-                problem + (trace ? " (give --accept-damaged to trace the landblock without its buildings)" : "")));
+            std::string message = describe(problems.front());
+            if (trace) message += " (give --accept-damaged to trace the landblock " + without(problems.front()) + ")";
+            if (problems.size() > 1) message += " (and " + std::to_string(problems.size() - 1) + " more)";
+            return std::unexpected(ContextError(message));
         }
-        std::fprintf(standard_error, "scenery-bake: %s: traced without its buildings\n", problem.c_str());
+        for (const auto& problem : problems) {
+            std::fprintf(standard_error, "scenery-bake: %s: traced %s\n", describe(problem).c_str(),
+                         without(problem).c_str());
+        }
     }
     if (!trace) {
         return std::unexpected(

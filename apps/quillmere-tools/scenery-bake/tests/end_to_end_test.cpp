@@ -37,8 +37,9 @@ bool absent_or_whole(const quillmere_dat::DatDatabase& archive, std::uint32_t id
     return Record::unpack(reader).has_value();
 }
 
-// The demo world's archives. Its square holds a cut terrain record and a cut
-// objects record, reported and accepted here (see the damage tests).
+// The demo world's archives. Its square holds a cut terrain record, a cut
+// objects record and a cut scene, reported and accepted here (see the damage
+// tests).
 std::string archives() { return scenery_bake_test::demo_archives() + " --accept-damaged"; }
 
 fs::path fresh(const std::string& name) {
@@ -59,14 +60,20 @@ std::string concatenated(const fs::path& directory, std::size_t* count = nullptr
     return all;
 }
 
-// What scenery-bake reports about the demo square's two damaged records.
+// What scenery-bake reports about the demo square's three damaged records:
+// two landblocks' own, and a scene cut short that most of them use.
 const std::string square_damage =
     "scenery-bake: 2 of 169 landblocks could not be read:\n"
     "  A7B2: 0xA7B2FFFF: failed to fill whole buffer, while parsing field 'height' in CellLandblock\n"
     "  A8B3: 0xA8B3FFFE: failed to fill whole buffer, while parsing field 'model_id' in BuildInfo, while parsing "
     "field 'buildings' in LandblockInfo\n"
+    "scenery-bake: 1 portal record could not be read, used by 128 of 169 landblocks:\n"
+    "  0x12000FFE scene, used by 128 landblocks (A3AF, A3B0, A3B1, A3B2, A3B3 and 123 more): failed to fill whole "
+    "buffer\n"
     "scenery-bake: a landblock whose terrain could not be read is left empty, one whose objects could not be read "
-    "is baked without buildings; --accept-damaged accepts that and exits 0\n";
+    "is baked without buildings; a scene that could not be read places nothing, a model that could not be read has "
+    "no mesh (its objects are dropped, its buildings have no footprint, a setup is made of its other parts); "
+    "--accept-damaged accepts that and exits 0\n";
 
 const std::string usage_hint = "Run '" + std::string("scenery-bake") + " --help' for the options.\n";
 
@@ -316,7 +323,8 @@ TEST(SceneryBake, DamagedRecordsAreReportedAndFailTheBakeUnlessAccepted) {
     EXPECT_EQ(refused.stderr_text, square_damage);
     EXPECT_EQ(refused.stdout_text, test_world::golden().at("sha256") + "\n") << "the output is still whole";
 
-    const Outcome healthy = bake(demo + " --landblocks A9B4-AAB5 --digest");
+    // Most of the square uses the cut scene; A9B5 uses no damaged record.
+    const Outcome healthy = bake(demo + " --landblocks A9B5 --digest");
     EXPECT_EQ(healthy.status, 0);
     EXPECT_EQ(healthy.stderr_text, "");
 }

@@ -20,9 +20,11 @@ using scenery_bake_test::demo_archives;
 
 TEST(SceneryBakeTrace, WritesTheTraceToAFileOrStandardOutput) {
     QM_NEEDS_POSIX_SHELL();
+    // A9B4 uses the demo world's cut scene (see DamagedAndMissingLandblocksAndMisuse).
+    const auto accepting = [] { return scenery_bake_test::demo_archives() + " --accept-damaged"; };
     const fs::path file = test_world::scratch() / "trace" / "a9b4.trace.jsonl";
     fs::create_directories(file.parent_path());
-    const Outcome to_file = bake(demo_archives() + " --trace a9b4 --out " + quote(file.string()));
+    const Outcome to_file = bake(accepting() + " --trace a9b4 --out " + quote(file.string()));
     ASSERT_EQ(to_file.status, 0) << to_file.stderr_text;
     EXPECT_EQ(to_file.stdout_text, "");
     const std::string trace = test_world::slurp(file);
@@ -30,17 +32,17 @@ TEST(SceneryBakeTrace, WritesTheTraceToAFileOrStandardOutput) {
         "{\"trace\":\"scenery decisions\",\"format\":2,\"landblock\":\"A9B4\",\"math\":\"platform\",\"buildings\":"))
         << trace.substr(0, 200);
 
-    const Outcome to_stdout = bake(demo_archives() + " --trace A9B4 --out -");
+    const Outcome to_stdout = bake(accepting() + " --trace A9B4 --out -");
     ASSERT_EQ(to_stdout.status, 0) << to_stdout.stderr_text;
     EXPECT_EQ(to_stdout.stdout_text, trace);
 
     // The placed objects are the bake's placements.
-    const Outcome lines = bake(demo_archives() + " --landblocks A9B4 --out -");
+    const Outcome lines = bake(accepting() + " --landblocks A9B4 --out -");
     ASSERT_EQ(lines.status, 0);
     EXPECT_EQ(test_world::count_occurrences(trace, "\"fate\":\"placed\""),
               test_world::count_occurrences(lines.stdout_text, "\n"));
 
-    const Outcome portable = bake(demo_archives() + " --trace A9B4 --out - --math portable");
+    const Outcome portable = bake(accepting() + " --trace A9B4 --out - --math portable");
     ASSERT_EQ(portable.status, 0);
     EXPECT_NE(portable.stdout_text.find("\"math\":\"portable\""), std::string::npos);
 }
@@ -66,6 +68,14 @@ TEST(SceneryBakeTrace, DamagedAndMissingLandblocksAndMisuse) {
         {"--trace A7B2 --out - --accept-damaged", 1, "Error: landblock A7B2: record 0xA7B2FFFF cannot be read: "},
         {"--trace A8B3 --out -", 1, "Error: landblock A8B3: record 0xA8B3FFFE cannot be read: "},
         {"--trace A8B3 --out - --accept-damaged", 0, "scenery-bake: landblock A8B3: record 0xA8B3FFFE cannot be read: "},
+        // A9B4 uses the demo world's cut scene, which it is traced without
+        // only when accepted.
+        {"--trace A9B4 --out -", 1,
+         "Error: landblock A9B4: scene 0x12000FFE cannot be read: failed to fill whole buffer (give --accept-damaged "
+         "to trace the landblock without it)\n"},
+        {"--trace A9B4 --out - --accept-damaged", 0,
+         "scenery-bake: landblock A9B4: scene 0x12000FFE cannot be read: failed to fill whole buffer: traced without "
+         "it\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = bake(demo_archives() + " " + c.arguments);

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     bool accept_damaged = false;
     app.add_flag("--accept-damaged", accept_damaged,
-                 "Exit 0 even when some landblock records could not be read or decoded (they are still reported)");
+                 "Exit 0 even when some records (a landblock's own, or a scene or model it uses) could not be read or "
+                 "decoded (they are still reported)");
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
     auto selection = parse_landblocks(landblocks);

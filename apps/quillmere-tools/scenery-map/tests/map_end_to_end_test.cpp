@@ -1,5 +1,7 @@
 // Runs the real scenery-map as a child process on the demo world.
 
+#include <quillmere/dat/file_ids.hpp>
+#include <quillmere/test_support/damaged_copy.hpp>
 #include <quillmere/test_support/test_world.hpp>
 
 #include <gtest/gtest.h>
@@ -109,10 +111,44 @@ TEST(SceneryMapTool, DamagedRecordsFailTheMapUnlessAccepted) {
               "  A7B2: 0xA7B2FFFF: failed to fill whole buffer, while parsing field 'height' in CellLandblock\n"
               "  A8B3: 0xA8B3FFFE: failed to fill whole buffer, while parsing field 'model_id' in BuildInfo, while "
               "parsing field 'buildings' in LandblockInfo\n"
+              "scenery-map: 1 portal record could not be read, used by 3 of 4 landblocks:\n"
+              "  0x12000FFE scene, used by 3 landblocks (A7B3, A8B2 and A8B3): failed to fill whole buffer\n"
               "scenery-map: a landblock whose terrain could not be read is left empty, one whose objects could not "
-              "be read is baked without buildings; --accept-damaged accepts that and exits 0\n");
+              "be read is baked without buildings; a scene that could not be read places nothing, a model that "
+              "could not be read has no mesh (its objects are dropped, its buildings have no footprint, a setup is "
+              "made of its other parts); --accept-damaged accepts that and exits 0\n");
     EXPECT_TRUE(test_world::slurp(svg).ends_with("</svg>\n")) << "the map is still drawn";
     EXPECT_EQ(map(demo + " --landblocks A7B2-A8B3 --accept-damaged --out " + quote(svg.string())).status, 0);
+}
+
+// Scenes and models that do not decode are reported as scenery-bake
+// reports them: each with its kind and the landblocks it affected.
+TEST(SceneryMapTool, DamagedScenesAndModelsFailTheMapUnlessAccepted) {
+    QM_NEEDS_POSIX_SHELL();
+    const Outcome healthy = test_world::run_command(quote(SCENERY_BAKE_EXE) + " " + archives() + " --out -");
+    ASSERT_EQ(healthy.status, 0) << healthy.stderr_text;
+    const auto damaged = quillmere_test_support::damaged_demo_portal(healthy.stdout_text);
+    const std::string archives =
+        "--portal " + quote(damaged.portal.string()) + " --cell " + quote(test_world::demo().cell.string());
+    const fs::path svg = test_world::scratch() / "tool" / "damaged-portal.svg";
+
+    const Outcome refused = map(archives + " --out " + quote(svg.string()));
+    EXPECT_EQ(refused.status, 1);
+    // The demo world's own cut scene, 0x12000FFE, is the fourth.
+    EXPECT_NE(refused.stderr_text.find("\nscenery-map: 4 portal records could not be read, used by "),
+              std::string::npos)
+        << refused.stderr_text;
+    for (const auto& [id, kind] : {std::pair{damaged.scene, " scene, used by "},
+                                   std::pair{damaged.graphics_object, " gfxobj, used by "},
+                                   std::pair{damaged.setup, " setup, used by "},
+                                   std::pair{0x12000FFEU, " scene, used by "}}) {
+        EXPECT_NE(refused.stderr_text.find("  " + quillmere_dat::file_ids::file_id_text(id) + kind), std::string::npos)
+            << kind << "\n" << refused.stderr_text;
+    }
+    EXPECT_TRUE(test_world::slurp(svg).ends_with("</svg>\n")) << "the map is still drawn";
+    const Outcome accepted = map(archives + " --accept-damaged --out " + quote(svg.string()));
+    EXPECT_EQ(accepted.status, 0);
+    EXPECT_EQ(accepted.stderr_text, refused.stderr_text);
 }
 
 TEST(SceneryMapTool, AFailedWriteLeavesNoFile) {

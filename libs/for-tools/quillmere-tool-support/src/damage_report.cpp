@@ -1,30 +1,99 @@
 #include <quillmere/tool_support/damage_report.hpp>
 
 #include <quillmere/dat/file_ids.hpp>
-#include <quillmere/world/landblocks.hpp>
+
+#include <algorithm>
 
 namespace quillmere_tool_support {
 
+namespace {
+
+using quillmere_dat::file_ids::file_id_text;
+using quillmere_dat::file_ids::landblock_hex;
+
+std::string plural(std::size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// "A9B4, A9B5 and 3 more": the first few of `landblocks`.
+std::string landblock_list(const std::vector<std::uint16_t>& landblocks) {
+    std::string text;
+    const std::size_t listed = std::min(landblocks.size(), DamageReport::landblocks_listed);
+    for (std::size_t i = 0; i < listed; ++i) {
+        if (i > 0) text += i + 1 == listed && listed == landblocks.size() ? " and " : ", ";
+        text += landblock_hex(landblocks[i]);
+    }
+    if (listed < landblocks.size()) text += " and " + std::to_string(landblocks.size() - listed) + " more";
+    return text;
+}
+
+}  // namespace
+
 void DamageReport::add(const std::vector<quillmere_world::RecordProblem>& problems) {
-    if (problems.empty()) return;
-    ++damaged_;
-    if (listed_landblocks_ == landblocks_listed) return;
-    ++listed_landblocks_;
-    listed_.insert(listed_.end(), problems.begin(), problems.end());
+    bool own_damaged = false;
+    for (const auto& problem : problems) {
+        if (problem.landblock_record()) {
+            own_damaged = true;
+            landblock_problems_.push_back(problem);
+            continue;
+        }
+        const auto [at, added] = portal_index_.try_emplace(problem.file_id, portal_records_.size());
+        if (added) portal_records_.push_back({problem.file_id, problem.kind, problem.reason, {}});
+        auto& landblocks = portal_records_[at->second].landblocks;
+        if (landblocks.empty() || landblocks.back() != problem.landblock) landblocks.push_back(problem.landblock);
+    }
+    if (own_damaged) ++damaged_;
 }
 
 std::string DamageReport::summary(const std::string& tool, std::size_t total,
                                   const std::string& accept_option) const {
-    std::string text = tool + ": " + std::to_string(damaged_) + " of " + std::to_string(total) +
-                       (total == 1 ? " landblock" : " landblocks") + " could not be read:\n";
-    for (const auto& problem : listed_) {
-        text += "  " + quillmere_dat::file_ids::landblock_hex(problem.landblock) + ": " +
-                quillmere_dat::file_ids::file_id_text(problem.file_id) + ": " + problem.reason + "\n";
+    std::string text;
+    std::vector<std::string> outcomes;
+    if (damaged_ > 0) {
+        text += tool + ": " + std::to_string(damaged_) + " of " + std::to_string(total) +
+                (total == 1 ? " landblock" : " landblocks") + " could not be read:\n";
+        std::size_t listed = 0;
+        for (std::size_t i = 0; i < landblock_problems_.size(); ++i) {
+            const auto& problem = landblock_problems_[i];
+            if (i == 0 || problem.landblock != landblock_problems_[i - 1].landblock) {
+                if (listed == landblocks_listed) break;
+                ++listed;
+            }
+            text += "  " + landblock_hex(problem.landblock) + ": " + file_id_text(problem.file_id) + ": " +
+                    problem.reason + "\n";
+        }
+        if (damaged_ > listed) text += "  ... and " + std::to_string(damaged_ - listed) + " more\n";
+        outcomes.emplace_back(
+            "a landblock whose terrain could not be read is left empty, one whose objects could not be read is "
+            "baked without buildings");
     }
-    if (damaged_ > listed_landblocks_) text += "  ... and " + std::to_string(damaged_ - listed_landblocks_) + " more\n";
-    text += tool + ": a landblock whose terrain could not be read is left empty, one whose objects could not be "
-                   "read is baked without buildings; " +
-            accept_option + " accepts that and exits 0\n";
+    if (!portal_records_.empty()) {
+        std::vector<std::uint16_t> affected;
+        for (const auto& record : portal_records_) {
+            affected.insert(affected.end(), record.landblocks.begin(), record.landblocks.end());
+        }
+        std::ranges::sort(affected);
+        const auto used_by = static_cast<std::size_t>(std::ranges::distance(affected.begin(),
+                                                                            std::ranges::unique(affected).begin()));
+        text += tool + ": " + plural(portal_records_.size(), "portal record") + " could not be read, used by " +
+                std::to_string(used_by) + " of " + plural(total, "landblock") + ":\n";
+        for (std::size_t i = 0; i < portal_records_.size() && i < portal_records_listed; ++i) {
+            const auto& record = portal_records_[i];
+            text += "  " + file_id_text(record.file_id) + " " + std::string(quillmere_dat::record_kind_name(record.kind)) +
+                    ", used by " + plural(record.landblocks.size(), "landblock") + " (" +
+                    landblock_list(record.landblocks) + "): " + record.reason + "\n";
+        }
+        if (portal_records_.size() > portal_records_listed) {
+            text += "  ... and " + std::to_string(portal_records_.size() - portal_records_listed) + " more\n";
+        }
+        outcomes.emplace_back(
+            "a scene that could not be read places nothing, a model that could not be read has no mesh (its "
+            "objects are dropped, its buildings have no footprint, a setup is made of its other parts)");
+    }
+    if (outcomes.empty()) return text;
+    text += tool + ": ";
+    for (const auto& outcome : outcomes) text += outcome + "; ";
+    text += accept_option + " accepts that and exits 0\n";
     return text;
 }
 

@@ -3,12 +3,15 @@
 
 #include <quillmere/tool_support/damage_report.hpp>
 
+#include <quillmere/dat/file_ids.hpp>
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 using quillmere_tool_support::DamageReport;
+using quillmere_dat::RecordKind;
 using quillmere_world::RecordProblem;
 
 namespace {
@@ -18,11 +21,15 @@ const std::string closing =
     "read is baked without buildings; --accept-damaged accepts that and exits 0\n";
 
 RecordProblem terrain_problem(std::uint16_t landblock, std::string reason) {
-    return {landblock, std::uint32_t{landblock} << 16 | 0xFFFF, std::move(reason)};
+    return {landblock, std::uint32_t{landblock} << 16 | 0xFFFF, std::move(reason), RecordKind::terrain};
 }
 
 RecordProblem objects_problem(std::uint16_t landblock, std::string reason) {
-    return {landblock, std::uint32_t{landblock} << 16 | 0xFFFE, std::move(reason)};
+    return {landblock, std::uint32_t{landblock} << 16 | 0xFFFE, std::move(reason), RecordKind::objects};
+}
+
+RecordProblem portal_problem(std::uint16_t landblock, std::uint32_t id, RecordKind kind) {
+    return {landblock, id, "reason of " + quillmere_dat::file_ids::file_id_text(id), kind};
 }
 
 }  // namespace
@@ -92,4 +99,58 @@ TEST(DamageReport, ExactlyTheListedNumberNeedsNoRemainder) {
     const std::string summary = report.summary("scenery-bake", 5, "--accept-damaged");
     EXPECT_EQ(summary.find("more"), std::string::npos) << summary;
     EXPECT_NE(summary.find("  0005: 0x0005FFFF: x\n"), std::string::npos) << summary;
+}
+
+// A scene, graphics object or setup that does not decode is shared by the
+// landblocks that use it: it is listed once, with its kind and the
+// landblocks it affected, after the landblocks' own records, and one line
+// closes both.
+TEST(DamageReport, PortalRecordsAreListedOnceWithTheLandblocksTheyAffected) {
+    DamageReport report;
+    report.add({terrain_problem(0xA7B2, "short")});
+    for (std::uint16_t landblock = 0xA9B0; landblock <= 0xA9B7; ++landblock) {
+        std::vector<RecordProblem> problems = {portal_problem(landblock, 0x12000006, RecordKind::scene)};
+        if (landblock % 3 == 0) problems.push_back(portal_problem(landblock, 0x0100100E, RecordKind::gfxobj));
+        report.add(problems);
+    }
+    report.add({portal_problem(0xAAAA, 0x02000101, RecordKind::setup)});
+    report.add({portal_problem(0xAAAB, 0x02000101, RecordKind::setup),
+                portal_problem(0xAAAB, 0x0100100E, RecordKind::gfxobj)});
+    EXPECT_FALSE(report.empty());
+    EXPECT_EQ(report.damaged(), 1U) << "only a landblock's own records make it damaged";
+    ASSERT_EQ(report.portal_records().size(), 3U);
+    EXPECT_EQ(report.portal_records()[1].landblocks, (std::vector<std::uint16_t>{0xA9B0, 0xA9B3, 0xA9B6, 0xAAAB}));
+    EXPECT_EQ(report.summary("scenery-map", 169, "--accept-damaged"),
+              "scenery-map: 1 of 169 landblocks could not be read:\n"
+              "  A7B2: 0xA7B2FFFF: short\n"
+              "scenery-map: 3 portal records could not be read, used by 10 of 169 landblocks:\n"
+              "  0x12000006 scene, used by 8 landblocks (A9B0, A9B1, A9B2, A9B3, A9B4 and 3 more): reason of "
+              "0x12000006\n"
+              "  0x0100100E gfxobj, used by 4 landblocks (A9B0, A9B3, A9B6 and AAAB): reason of 0x0100100E\n"
+              "  0x02000101 setup, used by 2 landblocks (AAAA and AAAB): reason of 0x02000101\n"
+              "scenery-map: a landblock whose terrain could not be read is left empty, one whose objects could not "
+              "be read is baked without buildings; a scene that could not be read places nothing, a model that "
+              "could not be read has no mesh (its objects are dropped, its buildings have no footprint, a setup is "
+              "made of its other parts); --accept-damaged accepts that and exits 0\n");
+}
+
+TEST(DamageReport, PortalRecordsAloneAndPastTheListedNumber) {
+    DamageReport report;
+    for (std::uint32_t scene = 1; scene <= DamageReport::portal_records_listed + 2; ++scene) {
+        report.add({portal_problem(0x0101, 0x12000000 + scene, RecordKind::scene)});
+    }
+    EXPECT_FALSE(report.empty());
+    EXPECT_EQ(report.damaged(), 0U);
+    const std::string summary = report.summary("scenery-bake", 1, "--accept-damaged");
+    EXPECT_TRUE(summary.starts_with("scenery-bake: 7 portal records could not be read, used by 1 of 1 landblock:\n"
+                                    "  0x12000001 scene, used by 1 landblock (0101): reason of 0x12000001\n"))
+        << summary;
+    EXPECT_NE(summary.find("  0x12000005 scene"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("  0x12000006 scene"), std::string::npos) << summary;
+    EXPECT_TRUE(summary.ends_with("  ... and 2 more\n"
+                                  "scenery-bake: a scene that could not be read places nothing, a model that could "
+                                  "not be read has no mesh (its objects are dropped, its buildings have no "
+                                  "footprint, a setup is made of its other parts); --accept-damaged accepts that "
+                                  "and exits 0\n"))
+        << summary;
 }

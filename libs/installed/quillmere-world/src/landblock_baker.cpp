@@ -20,10 +20,10 @@ namespace {
 // and counts as absent.
 template <typename Record>
 std::optional<Record> read_noting(const quillmere_dat::FileSource& cell, std::uint16_t landblock, std::uint32_t id,
-                                  std::vector<RecordProblem>& problems) {
+                                  quillmere_dat::RecordKind kind, std::vector<RecordProblem>& problems) {
     auto record = read_record<Record>(cell, id);
     if (record) return std::move(*record);
-    problems.push_back({landblock, id, std::move(record).error()});
+    problems.push_back({landblock, id, std::move(record).error(), kind});
     return std::nullopt;
 }
 
@@ -34,16 +34,24 @@ LandblockBaker::LandblockBaker(const World& world, MathMode math_mode)
 
 std::optional<LandblockBake> LandblockBaker::bake(std::uint16_t landblock,
                                                   quillmere_scenery_bake::ObjectObserver* observer) {
-    auto terrain = read_noting<CellLandblock>(cell_, landblock, file_ids::landblock_terrain(landblock), problems_);
+    using quillmere_dat::RecordKind;
+    // What the caches noted for answers given outside a bake (a caller that
+    // looks up models itself) belongs to no landblock.
+    (void)damage_.take();
+    auto terrain = read_noting<CellLandblock>(cell_, landblock, file_ids::landblock_terrain(landblock),
+                                              RecordKind::terrain, problems_);
     if (!terrain) return std::nullopt;
     LandblockBake bake{std::move(*terrain), {}, {}};
-    if (const auto info =
-            read_noting<LandblockInfo>(cell_, landblock, file_ids::landblock_objects(landblock), problems_)) {
+    if (const auto info = read_noting<LandblockInfo>(cell_, landblock, file_ids::landblock_objects(landblock),
+                                                     RecordKind::objects, problems_)) {
         bake.buildings = quillmere_scenery_bake::building_footprints(*info, meshes_, math_mode_);
     }
     bake.placements = quillmere_scenery_bake::bake_landblock_impl(
         region_, bake.terrain, std::uint32_t{landblock} << 16, scenes_, meshes_, bake.buildings,
         {.observer = observer, .math_mode = math_mode_});
+    for (auto& record : damage_.take()) {
+        problems_.push_back({landblock, record.file_id, std::move(record.reason), record.kind});
+    }
     return bake;
 }
 

@@ -7,10 +7,12 @@
 #include <quillmere/dat/file_type/setup_model.hpp>
 #include <quillmere/scenery_bake/model_mesh.hpp>
 
+#include <algorithm>
 
 namespace quillmere_world {
 
 using quillmere_common::math::Vector3;
+using quillmere_dat::RecordKind;
 using quillmere_dat::file_type::gfx_obj::GfxObj;
 using quillmere_dat::file_type::setup_model::SetupModel;
 
@@ -31,20 +33,59 @@ std::optional<std::span<const Vector3>> MeshCache::find_mesh(std::uint32_t model
     return std::span<const Vector3>(**mesh);
 }
 
+void MeshCache::note_damage(std::uint32_t id) {
+    if (damage_ == nullptr) return;
+    if (const auto damaged = damaged_.find(id); damaged != damaged_.end()) {
+        damage_->note(id, damaged->second.kind, damaged->second.reason);
+    }
+}
+
+void MeshCache::note_setup_damage(std::uint32_t id) {
+    if (const auto records = setup_damage_.find(id); records != setup_damage_.end()) {
+        for (const std::uint32_t record : records->second) note_damage(record);
+    }
+}
+
 const std::optional<Mesh>& MeshCache::graphics_object(std::uint32_t id) {
     auto it = graphics_objects_.find(id);
-    if (it == graphics_objects_.end()) it = graphics_objects_.emplace(id, gfx_local_mesh(portal_, id)).first;
+    if (it == graphics_objects_.end()) {
+        auto object = read_record<GfxObj>(portal_, id);
+        std::optional<Mesh> mesh;
+        if (!object) {
+            damaged_.emplace(id, DamagedRecord{id, RecordKind::gfxobj, std::move(object).error()});
+        } else if (*object) {
+            mesh = quillmere_scenery_bake::graphics_object_mesh(**object);
+        }
+        it = graphics_objects_.emplace(id, std::move(mesh)).first;
+    }
+    if (!it->second) note_damage(id);
     return it->second;
 }
 
 const std::optional<Mesh>& MeshCache::setup(std::uint32_t id) {
-    if (const auto it = setups_.find(id); it != setups_.end()) return it->second;
-    const auto model = fetch_record<SetupModel>(portal_, id);
-    std::optional<Mesh> combined;
-    if (model) {
-        combined = quillmere_scenery_bake::setup_mesh(
-            *model, [this](std::uint32_t part) -> const std::optional<Mesh>& { return graphics_object(part); });
+    if (const auto it = setups_.find(id); it != setups_.end()) {
+        if (it->second.damaged) note_setup_damage(id);
+        return it->second.mesh;
     }
+    auto model = read_record<SetupModel>(portal_, id);
+    std::optional<Mesh> combined;
+    std::vector<std::uint32_t> damage;
+    if (!model) {
+        damaged_.emplace(id, DamagedRecord{id, RecordKind::setup, std::move(model).error()});
+        damage.push_back(id);
+    } else if (*model) {
+        combined = quillmere_scenery_bake::setup_mesh(
+            **model, [this, &damage](std::uint32_t part) -> const std::optional<Mesh>& {
+                const auto& mesh = graphics_object(part);
+                if (!mesh && damaged_.contains(part) && std::ranges::find(damage, part) == damage.end()) {
+                    damage.push_back(part);
+                }
+                return mesh;
+            });
+    }
+    const bool damaged = !damage.empty();
+    if (damaged) setup_damage_.emplace(id, std::move(damage));
+    note_setup_damage(id);
     const std::size_t size = combined ? combined->size() * sizeof(Vector3) : 0;
     // Setups that share parts each hold a copy of them: past the budget a
     // setup's union is made again on each request (from parts already read)
@@ -55,7 +96,7 @@ const std::optional<Mesh>& MeshCache::setup(std::uint32_t id) {
         return unkept_;
     }
     setup_bytes_ += size;
-    return setups_.emplace(id, std::move(combined)).first->second;
+    return setups_.emplace(id, SetupMesh{std::move(combined), damaged}).first->second.mesh;
 }
 
 }  // namespace quillmere_world

@@ -9,9 +9,22 @@ using quillmere_dat::file_type::scene::Scene;
 const Scene* SceneCache::find_scene(std::uint32_t scene_id) {
     auto it = scenes_.find(scene_id);
     if (it == scenes_.end()) {
-        it = scenes_.emplace(scene_id, fetch_record<Scene>(portal_, scene_id)).first;
+        auto read = read_record<Scene>(portal_, scene_id);
+        std::optional<Scene> scene;
+        if (read) {
+            scene = std::move(*read);
+        } else {
+            damaged_.emplace(scene_id, std::move(read).error());
+        }
+        it = scenes_.emplace(scene_id, std::move(scene)).first;
     }
-    return it->second ? &*it->second : nullptr;
+    if (it->second) return &*it->second;
+    if (damage_ != nullptr) {
+        if (const auto damaged = damaged_.find(scene_id); damaged != damaged_.end()) {
+            damage_->note(scene_id, quillmere_dat::RecordKind::scene, damaged->second);
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace quillmere_world

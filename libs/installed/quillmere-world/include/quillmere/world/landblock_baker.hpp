@@ -1,6 +1,7 @@
 #pragma once
 
 #include <quillmere/world/mesh_cache.hpp>
+#include <quillmere/world/record_problem.hpp>
 #include <quillmere/world/scene_cache.hpp>
 
 #include <quillmere/dat/file_source.hpp>
@@ -27,16 +28,6 @@ struct LandblockBake {
     std::vector<quillmere_scenery_bake::SceneryPlacement> placements;
 };
 
-// A landblock record that is in the cell archive but could not be read or
-// decoded: `reason` is the archive's or the decoder's error text.
-struct RecordProblem {
-    std::uint16_t landblock = 0;
-    std::uint32_t file_id = 0;  // the terrain (0x....FFFF) or objects (0x....FFFE) record
-    std::string reason;
-
-    friend bool operator==(const RecordProblem&, const RecordProblem&) = default;
-};
-
 // Bakes any landblock of a world in one call, with the sines, cosines,
 // arctangents and powers of `math_mode` (the C library's by default). It
 // keeps a scene and a mesh cache, so every scene and model is read and
@@ -53,7 +44,11 @@ public:
 
     LandblockBaker(const quillmere_dat::file_type::region::Region& region, const quillmere_dat::FileSource& portal,
                    const quillmere_dat::FileSource& cell, MathMode math_mode = MathMode::platform)
-        : region_(region), cell_(cell), scenes_(portal), meshes_(portal), math_mode_(math_mode) {}
+        : region_(region),
+          cell_(cell),
+          scenes_(portal, &damage_),
+          meshes_(portal, MeshCache::default_budget_bytes, &damage_),
+          math_mode_(math_mode) {}
     explicit LandblockBaker(const World& world, MathMode math_mode = MathMode::platform);
 
     LandblockBaker(const LandblockBaker&) = delete;
@@ -62,13 +57,17 @@ public:
     // The landblock's terrain, footprints and placements, baked with the
     // check's settings (slope filter off); nothing when its terrain record is
     // missing or undecodable. A missing or undecodable object record only
-    // means no building footprints. A record that is there but cannot be
-    // read or decoded is noted for take_problems. `observer` is handed to the
-    // baker.
+    // means no building footprints, a scene or model likewise counts as
+    // absent. A record that is there but cannot be read or decoded is noted
+    // for take_problems: the landblock's own records, and every scene,
+    // graphics object and setup of the portal archive whose answer the bake
+    // used. `observer` is handed to the baker.
     [[nodiscard]] std::optional<LandblockBake> bake(std::uint16_t landblock,
                                                     quillmere_scenery_bake::ObjectObserver* observer = nullptr);
 
-    // The damaged records met since the last call, in the order met.
+    // The damaged records met since the last call: per landblock baked, its
+    // terrain's and objects' problems, then the portal records' in the
+    // order first met, each once.
     [[nodiscard]] std::vector<RecordProblem> take_problems() { return std::exchange(problems_, {}); }
 
     // Appends the landblock's file content to `out`: one placement line per
@@ -88,6 +87,7 @@ public:
 private:
     const quillmere_dat::file_type::region::Region& region_;
     const quillmere_dat::FileSource& cell_;
+    DamageLog damage_;
     SceneCache scenes_;
     MeshCache meshes_;
     MathMode math_mode_;

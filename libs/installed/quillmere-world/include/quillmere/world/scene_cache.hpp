@@ -1,21 +1,27 @@
 #pragma once
 
+#include <quillmere/world/record_problem.hpp>
+
 #include <quillmere/dat/file_source.hpp>
 #include <quillmere/dat/file_type/scene.hpp>
 #include <quillmere/scenery_bake/baker.hpp>
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace quillmere_world {
 
 // Scenes by file id from the portal archive, for one run. Every answer is
 // kept, failures included, so each id is read and decoded at most once per
-// run; a missing or undecodable scene is never retried.
+// run; a missing or undecodable scene is never retried. With a `damage`
+// log, every answer for a scene that is there but undecodable is noted in
+// it, with the decoder's reason.
 class SceneCache final : public quillmere_scenery_bake::SceneLookup {
 public:
-    explicit SceneCache(const quillmere_dat::FileSource& portal) : portal_(portal) {}
+    explicit SceneCache(const quillmere_dat::FileSource& portal, DamageLog* damage = nullptr)
+        : portal_(portal), damage_(damage) {}
 
     // The scene, or nullptr. Entries are never removed, so the scene stays
     // valid for the cache's life.
@@ -23,7 +29,9 @@ public:
 
 private:
     const quillmere_dat::FileSource& portal_;
+    DamageLog* damage_;
     std::unordered_map<std::uint32_t, std::optional<quillmere_dat::file_type::scene::Scene>> scenes_;
+    std::unordered_map<std::uint32_t, std::string> damaged_;  // reasons, by scene id
 };
 
 }  // namespace quillmere_world
