@@ -2,7 +2,10 @@
 
 #include "archive_commands.hpp"
 #include "id_selection.hpp"
+#include "json_text.hpp"
 #include "record_json.hpp"
+
+#include <quillmere/archive_diff/decoded_record.hpp>
 
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_ids.hpp>
@@ -28,85 +31,38 @@ namespace {
 using quillmere_dat::DatDatabase;
 namespace file_ids = quillmere_dat::file_ids;
 
-struct KindName {
-    RecordKind kind;
-    std::string_view name;
-    std::string_view record;  // the decoded type, as error reports name it
-};
+namespace archive_diff = quillmere_archive_diff;
 
-constexpr std::array<KindName, 6> kinds = {{
-    {RecordKind::region, "region", "Region"},
-    {RecordKind::terrain, "terrain", "CellLandblock"},
-    {RecordKind::objects, "objects", "LandblockInfo"},
-    {RecordKind::gfxobj, "gfxobj", "GfxObj"},
-    {RecordKind::setup, "setup", "SetupModel"},
-    {RecordKind::scene, "scene", "Scene"},
-}};
-
-std::string_view record_name(RecordKind kind) { return std::ranges::find(kinds, kind, &KindName::kind)->record; }
-
+constexpr std::array<RecordKind, 6> kinds = {RecordKind::region, RecordKind::terrain, RecordKind::objects,
+                                             RecordKind::gfxobj, RecordKind::setup,   RecordKind::scene};
 
 // Decodes `bytes` as `kind` and gives its JSON, or the decoder's error.
-template <typename Record>
-std::expected<std::string, quillmere_dat::error::ReadError> decode(const std::vector<std::uint8_t>& bytes) {
-    quillmere_dat::utils::ByteReader reader(bytes);
-    auto record = Record::unpack(reader);
-    if (!record) return std::unexpected(std::move(record).error());
-    return record_json(*record);
-}
-
 std::expected<std::string, quillmere_dat::error::ReadError> decode(RecordKind kind,
                                                                    const std::vector<std::uint8_t>& bytes) {
-    namespace file_type = quillmere_dat::file_type;
-    switch (kind) {
-        case RecordKind::region: return decode<file_type::region::Region>(bytes);
-        case RecordKind::terrain: return decode<quillmere_dat::landblock::CellLandblock>(bytes);
-        case RecordKind::objects: return decode<quillmere_dat::landblock::LandblockInfo>(bytes);
-        case RecordKind::gfxobj: return decode<file_type::gfx_obj::GfxObj>(bytes);
-        case RecordKind::setup: return decode<file_type::setup_model::SetupModel>(bytes);
-        case RecordKind::scene: return decode<file_type::scene::Scene>(bytes);
-    }
-    std::unreachable();
+    auto record = archive_diff::decode_record(kind, bytes);
+    if (!record) return std::unexpected(std::move(record).error());
+    return json_text(record_value(*record));
 }
 
-// Whether the region of `archive` lists `id` among its scene types' scenes:
-// nothing when the archive holds no region, the failure when it holds one
-// that cannot be read or decoded.
-std::expected<bool, ContextError> region_lists_scene(const DatDatabase& archive, const std::filesystem::path& path,
-                                                     std::uint32_t id) {
-    if (archive.find_entry(file_ids::region) == nullptr) return false;
+// Why the region of `archive`, which holds one, cannot be read or decoded.
+ContextError region_failure(const DatDatabase& archive, const std::filesystem::path& path) {
     const std::string context = "decode Region " + file_id_text(file_ids::region) + " in " + utf8_text(path);
     auto bytes = archive.get_file(file_ids::region);
-    if (!bytes) return std::unexpected(ContextError::wrap(context, bytes.error()));
+    if (!bytes) return ContextError::wrap(context, bytes.error());
     quillmere_dat::utils::ByteReader reader(*bytes);
     auto region = quillmere_dat::file_type::region::Region::unpack(reader);
-    if (!region) return std::unexpected(ContextError::wrap(context, region.error()));
-    if (!region->scene_desc) return false;
-    return std::ranges::any_of(region->scene_desc->scene_types, [id](const auto& type) {
-        return std::ranges::find(type.scenes, id) != type.scenes.end();
-    });
+    return region ? ContextError(context) : ContextError::wrap(context, region.error());
 }
 
 std::expected<RecordKind, ToolFailure> derived_kind(const DatDatabase& archive, const std::filesystem::path& path,
                                                     std::uint32_t id) {
-    const bool model = file_ids::model_kind(id) == file_ids::graphics_object_kind ||
-                       file_ids::model_kind(id) == file_ids::setup_model_kind;
-    // Landblock records live in the cell archive and models in the portal
-    // archive, whose ids can coincide; only the portal archive holds the region.
-    const bool portal = archive.find_entry(file_ids::region) != nullptr;
-    if (id == file_ids::region) return RecordKind::region;
-    if (!(model && portal)) {
-        if ((id & 0xFFFFU) == 0xFFFFU) return RecordKind::terrain;
-        if ((id & 0xFFFFU) == 0xFFFEU) return RecordKind::objects;
-    }
-    if (file_ids::model_kind(id) == file_ids::graphics_object_kind) return RecordKind::gfxobj;
-    if (file_ids::model_kind(id) == file_ids::setup_model_kind) return RecordKind::setup;
-
+    const auto rule = archive_diff::KindRule::of(archive);
+    if (const auto kind = rule.kind_of(id)) return *kind;
     const ContextError no_kind("no kind of record follows from " + file_id_text(id) + " in " + utf8_text(path) +
                                ": name one with --type (" + std::string(record_kind_names()) + ")");
-    auto scene = region_lists_scene(archive, path, id);
-    if (!scene) return std::unexpected(ToolFailure{ContextError::wrap(no_kind.message(), scene.error()), true});
-    if (*scene) return RecordKind::scene;
+    if (rule.region_undecodable()) {
+        return std::unexpected(ToolFailure{ContextError::wrap(no_kind.message(), region_failure(archive, path)), true});
+    }
     return std::unexpected(ToolFailure{no_kind, true});
 }
 
@@ -115,12 +71,12 @@ std::expected<RecordKind, ToolFailure> derived_kind(const DatDatabase& archive, 
 std::string_view record_kind_names() { return "region, terrain, objects, gfxobj, setup, scene"; }
 
 std::expected<RecordKind, ContextError> parse_record_kind(std::string_view text) {
-    const auto* found = std::ranges::find(kinds, text, &KindName::name);
+    const auto* found = std::ranges::find(kinds, text, archive_diff::kind_name);
     if (found == kinds.end()) {
         return std::unexpected(ContextError("unknown kind '" + std::string(text) + "': expected one of " +
                                             std::string(record_kind_names())));
     }
-    return found->kind;
+    return *found;
 }
 
 std::expected<void, ToolFailure> print_record(const std::filesystem::path& path, std::uint32_t id,
@@ -131,7 +87,7 @@ std::expected<void, ToolFailure> print_record(const std::filesystem::path& path,
     }
     if (!kind) kind = QM_TRY(derived_kind(archive, path, id));
     const auto bytes = QM_TRY_CONTEXT(archive.get_file(id), "read " + file_id_text(id) + " in " + utf8_text(path));
-    const auto json = QM_TRY_CONTEXT(decode(*kind, bytes), "decode " + std::string(record_name(*kind)) + " " +
+    const auto json = QM_TRY_CONTEXT(decode(*kind, bytes), "decode " + std::string(archive_diff::record_type_name(*kind)) + " " +
                                                                file_id_text(id) + " in " + utf8_text(path));
     QM_TRY_VOID(quillmere_tool_support::write_standard_output(json, out));
     return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <quillmere/archive_diff/record_kind.hpp>
 #include <quillmere/common/context_error.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 
@@ -18,15 +19,8 @@ namespace quillmere_dat_tool {
 
 using quillmere_common::ContextError;
 
-// The kinds of record dump decodes, and the name --type gives each.
-enum class RecordKind {
-    region,   // Region, the portal file 0x13000000
-    terrain,  // CellLandblock, a landblock's 0x....FFFF cell file
-    objects,  // LandblockInfo, a landblock's 0x....FFFE cell file
-    gfxobj,   // GfxObj, portal files 0x01......
-    setup,    // SetupModel, portal files 0x02......
-    scene,    // Scene, the portal files the region's scene types name
-};
+// The kinds of record dump decodes; --type names each by its kind_name.
+using RecordKind = quillmere_archive_diff::RecordKind;
 
 // "region, terrain, objects, gfxobj, setup, scene": --type's names, in order.
 [[nodiscard]] std::string_view record_kind_names();
