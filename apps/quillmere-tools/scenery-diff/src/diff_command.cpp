@@ -1,5 +1,6 @@
 #include "diff_command.hpp"
 
+#include "causes_report.hpp"
 #include "diff_map_collector.hpp"
 
 #include <quillmere/bake_diff/bake_comparison.hpp>
@@ -22,14 +23,20 @@ using quillmere_bake_diff::SourceKind;
 // Writes each landblock's report as it comes, and keeps what the map needs.
 class ReportListener final : public quillmere_bake_diff::ComparisonListener {
 public:
-    ReportListener(std::FILE* out, bool json, DiffMapCollector* map) : out_(out), json_(json), map_(map) {}
+    ReportListener(std::FILE* out, bool json, DiffMapCollector* map, quillmere_archive_diff::SceneryCauses* causes)
+        : out_(out), json_(json), map_(map), causes_(causes) {}
 
     std::expected<void, ContextError> landblock(const LandblockComparison& comparison) override {
         if (map_ != nullptr) {
             if (auto kept = map_->add(comparison); !kept) return kept;
         }
-        return out_.append(json_ ? quillmere_bake_diff::landblock_json(comparison)
-                                 : quillmere_bake_diff::landblock_text(comparison));
+        if (auto written = out_.append(json_ ? quillmere_bake_diff::landblock_json(comparison)
+                                             : quillmere_bake_diff::landblock_text(comparison));
+            !written || causes_ == nullptr) {
+            return written;
+        }
+        const auto found = causes_->causes(comparison.landblock);
+        return out_.append(json_ ? causes_json(comparison.landblock, found) : causes_text(found));
     }
 
     std::expected<void, ContextError> write(const std::string& text) { return out_.write(text); }
@@ -38,6 +45,7 @@ private:
     quillmere_tool_support::OutputStream out_;
     bool json_;
     DiffMapCollector* map_;
+    quillmere_archive_diff::SceneryCauses* causes_;
 };
 
 std::expected<void, ContextError> write_map(const std::filesystem::path& path, const std::string& svg) {
@@ -62,8 +70,12 @@ std::expected<bool, quillmere_tool_support::ToolFailure> run_diff(const DiffRequ
                                                 true));
     }
 
+    std::optional<quillmere_archive_diff::SceneryCauses> causes;
+    if (request.archives) {
+        causes = QM_TRY(quillmere_archive_diff::SceneryCauses::open(request.archives->first, request.archives->second));
+    }
     DiffMapCollector map;
-    ReportListener listener(out, request.json, request.map ? &map : nullptr);
+    ReportListener listener(out, request.json, request.map ? &map : nullptr, causes ? &*causes : nullptr);
     const auto summary = QM_TRY(quillmere_bake_diff::compare_bakes(a, b, listener));
     QM_TRY_VOID(listener.write(request.json ? quillmere_bake_diff::summary_json(summary)
                                             : quillmere_bake_diff::summary_text(summary)));
