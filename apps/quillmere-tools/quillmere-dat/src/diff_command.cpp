@@ -92,8 +92,8 @@ std::expected<RecordChange, ContextError> record_change(RecordKind kind, std::ui
     auto old_record = archive_diff::decode_record(kind, old_bytes);
     auto new_record = archive_diff::decode_record(kind, new_bytes);
     totals.decoded += 2;
-    if (!old_record) return RecordChange{{}, "cannot decode the old version: " + old_record.error().display()};
-    if (!new_record) return RecordChange{{}, "cannot decode the new version: " + new_record.error().display()};
+    if (!old_record) return RecordChange{{}, "cannot decode the old version: " + old_record.error().one_line()};
+    if (!new_record) return RecordChange{{}, "cannot decode the new version: " + new_record.error().one_line()};
     return RecordChange{archive_diff::field_changes(record_value(*old_record), record_value(*new_record)), {}};
 }
 

@@ -49,7 +49,7 @@ std::expected<ExportTotals, ContextError> export_records(const std::filesystem::
         auto record = archive_diff::decode_record(*kind, *bytes);
         if (!record) {
             totals.damaged.push_back({entry.id, "decode " + std::string(archive_diff::record_type_name(*kind)) + ": " +
-                                                    record.error().display()});
+                                                    record.error().one_line()});
             continue;
         }
         text += json_line(JsonObject()

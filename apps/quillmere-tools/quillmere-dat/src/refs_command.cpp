@@ -32,7 +32,7 @@ std::optional<std::vector<archive_diff::Reference>> references_in(const quillmer
     auto record = archive_diff::decode_record(kind, *bytes);
     if (!record) {
         totals.damaged.push_back(
-            {id, "decode " + std::string(archive_diff::record_type_name(kind)) + ": " + record.error().display()});
+            {id, "decode " + std::string(archive_diff::record_type_name(kind)) + ": " + record.error().one_line()});
         return std::nullopt;
     }
     ++totals.searched;
