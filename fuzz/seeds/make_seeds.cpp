@@ -342,8 +342,7 @@ int main(int argc, char** argv) {
     std::map<std::uint32_t, Bytes> cell_files;
     const bool ok = add_archive_files(corpora, *portal, false, portal_files) &&
                     add_archive_files(corpora, *cell, true, cell_files) && add_trees(corpora, portal_files) &&
-                    add_deep_trees(corpora) &&
-                    add_baker_streams(corpora, portal_files, cell_files) &&
+                    add_deep_trees(corpora) && add_baker_streams(corpora, portal_files, cell_files) &&
                     add_archives(corpora, portal_files, cell_files) && add_archive_pairs(corpora);
     fs::remove_all(world_dir, error);
     if (!ok) {

@@ -110,9 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const MemoryFile new_file;
     const auto input = quillmere_fuzz::input_span(data, size);
     if (input.size() < 4) return 0;
-    const std::size_t old_size = std::min<std::size_t>(
-        input.size() - 4, static_cast<std::size_t>(input[0] | input[1] << 8 | input[2] << 16) |
-                              static_cast<std::size_t>(input[3]) << 24);
+    const std::size_t old_size =
+        std::min<std::size_t>(input.size() - 4, static_cast<std::size_t>(input[0] | input[1] << 8 | input[2] << 16) |
+                                                    static_cast<std::size_t>(input[3]) << 24);
     const auto old_bytes = input.subspan(4, old_size);
     const auto new_bytes = input.subspan(4 + old_size);
 

@@ -83,12 +83,15 @@ struct RecordChange {
     std::string undecodable;  // "cannot decode the old version: ..." or empty
 };
 
-std::expected<RecordChange, ContextError> record_change(RecordKind kind, std::uint32_t id, const DatDatabase& old_archive,
+std::expected<RecordChange, ContextError> record_change(RecordKind kind, std::uint32_t id,
+                                                        const DatDatabase& old_archive,
                                                         const std::filesystem::path& old_path,
                                                         const DatDatabase& new_archive,
                                                         const std::filesystem::path& new_path, DiffTotals& totals) {
-    const auto old_bytes = QM_TRY_CONTEXT(old_archive.get_file(id), "read " + file_id_text(id) + " in " + utf8_text(old_path));
-    const auto new_bytes = QM_TRY_CONTEXT(new_archive.get_file(id), "read " + file_id_text(id) + " in " + utf8_text(new_path));
+    const auto old_bytes =
+        QM_TRY_CONTEXT(old_archive.get_file(id), "read " + file_id_text(id) + " in " + utf8_text(old_path));
+    const auto new_bytes =
+        QM_TRY_CONTEXT(new_archive.get_file(id), "read " + file_id_text(id) + " in " + utf8_text(new_path));
     auto old_record = archive_diff::decode_record(kind, old_bytes);
     auto new_record = archive_diff::decode_record(kind, new_bytes);
     totals.decoded += 2;
@@ -100,8 +103,8 @@ std::expected<RecordChange, ContextError> record_change(RecordKind kind, std::ui
 }  // namespace
 
 std::expected<DiffTotals, ContextError> diff_archives(const std::filesystem::path& old_path,
-                                                      const std::filesystem::path& new_path,
-                                                      const DiffOptions& options, std::FILE* out) {
+                                                      const std::filesystem::path& new_path, const DiffOptions& options,
+                                                      std::FILE* out) {
     const auto old_archive = QM_TRY(open_archive(old_path));
     const auto new_archive = QM_TRY(open_archive(new_path));
     auto rule = archive_diff::KindRule::of(old_archive);
@@ -145,7 +148,8 @@ std::expected<DiffTotals, ContextError> diff_archives(const std::filesystem::pat
             }
             text = json_line(std::move(line).take()) + "\n";
         } else {
-            text = std::string(change_names[change]) + " " + file_id_text(entry.id) + " " + std::string(kind_text(kind)) + "\n";
+            text = std::string(change_names[change]) + " " + file_id_text(entry.id) + " " +
+                   std::string(kind_text(kind)) + "\n";
             for (const auto& field : record.fields) text += field_text(field);
             if (!record.undecodable.empty()) text += "  " + record.undecodable + "\n";
         }
@@ -156,8 +160,10 @@ std::expected<DiffTotals, ContextError> diff_archives(const std::filesystem::pat
     if (options.json) {
         JsonObject groups;
         for (std::size_t g = 0; g < summary_order.size(); ++g) {
-            groups.add(std::string(archive_diff::kind_group(summary_order[g])),
-                       JsonObject().add("added", by_group[g][0]).add("removed", by_group[g][1]).add("changed", by_group[g][2]));
+            groups.add(std::string(archive_diff::kind_group(summary_order[g])), JsonObject()
+                                                                                    .add("added", by_group[g][0])
+                                                                                    .add("removed", by_group[g][1])
+                                                                                    .add("changed", by_group[g][2]));
         }
         groups.add("unchanged", difference.unchanged);
         summary = json_line(JsonObject().add("summary", std::move(groups).take())) + "\n";
@@ -168,7 +174,8 @@ std::expected<DiffTotals, ContextError> diff_archives(const std::filesystem::pat
         };
         summary = counts(all) + ", " + std::to_string(difference.unchanged) + " unchanged\n";
         for (std::size_t g = 0; g < summary_order.size(); ++g) {
-            summary += "  " + std::string(archive_diff::kind_group(summary_order[g])) + ": " + counts(by_group[g]) + "\n";
+            summary +=
+                "  " + std::string(archive_diff::kind_group(summary_order[g])) + ": " + counts(by_group[g]) + "\n";
         }
     }
     QM_TRY_VOID(quillmere_tool_support::write_standard_output(summary, out));

@@ -45,7 +45,7 @@ struct DiffTotals {
 // Fails when an archive cannot be opened or a file of both cannot be read:
 // the archives could not be compared.
 std::expected<DiffTotals, ContextError> diff_archives(const std::filesystem::path& old_path,
-                                                      const std::filesystem::path& new_path,
-                                                      const DiffOptions& options, std::FILE* out);
+                                                      const std::filesystem::path& new_path, const DiffOptions& options,
+                                                      std::FILE* out);
 
 }  // namespace quillmere_dat_tool

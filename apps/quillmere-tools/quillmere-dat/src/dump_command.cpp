@@ -87,8 +87,9 @@ std::expected<void, ToolFailure> print_record(const std::filesystem::path& path,
     }
     if (!kind) kind = QM_TRY(derived_kind(archive, path, id));
     const auto bytes = QM_TRY_CONTEXT(archive.get_file(id), "read " + file_id_text(id) + " in " + utf8_text(path));
-    const auto json = QM_TRY_CONTEXT(decode(*kind, bytes), "decode " + std::string(archive_diff::record_type_name(*kind)) + " " +
-                                                               file_id_text(id) + " in " + utf8_text(path));
+    const auto json =
+        QM_TRY_CONTEXT(decode(*kind, bytes), "decode " + std::string(archive_diff::record_type_name(*kind)) + " " +
+                                                 file_id_text(id) + " in " + utf8_text(path));
     QM_TRY_VOID(quillmere_tool_support::write_standard_output(json, out));
     return {};
 }

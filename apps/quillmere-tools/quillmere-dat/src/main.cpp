@@ -94,13 +94,16 @@ int main(int argc, char** argv) {
     std::string export_kind;
     bool accept_damaged = false;
     auto* export_command = app.add_subcommand(
-        "export", "Every record that decodes as JSON Lines, one {\"id\", \"kind\", \"record\"} a line, the record as "
-                  "dump prints it; exit 1 when a record cannot be decoded, unless --accept-damaged");
+        "export",
+        "Every record that decodes as JSON Lines, one {\"id\", \"kind\", \"record\"} a line, the record as "
+        "dump prints it; exit 1 when a record cannot be decoded, unless --accept-damaged");
     add_path_option(*export_command, "ARCHIVE", archive, "The archive")->required();
     add_path_option(*export_command, "OUT", export_out, "The file to write, whole, or - for standard output")
         ->required();
     export_command->add_option("--ids", ids, "Only these; the forms ls takes");
-    export_command->add_option("--kind", export_kind, "Only records of this kind: region, terrain, objects, gfxobj, setup or scene")
+    export_command
+        ->add_option("--kind", export_kind,
+                     "Only records of this kind: region, terrain, objects, gfxobj, setup or scene")
         ->type_name("KIND");
     export_command->add_flag("--accept-damaged", accept_damaged,
                              "Exit 0 although some records could not be decoded (they are still listed)");
@@ -108,11 +111,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> refs_arguments;
     bool refs_from = false;
     auto* refs = app.add_subcommand(
-        "refs", "Every record that names ID, with the path inside it: the region's scene lists, scenes' models, "
-                "setups' parts, landblocks' placed objects and buildings; exit 1 when a record could not be "
-                "searched, unless --accept-damaged");
-    refs->add_option("ARCHIVE... ID", refs_arguments, "The archives to search (the portal and the cell archive, "
-                                                      "or either), then the record's id")
+        "refs",
+        "Every record that names ID, with the path inside it: the region's scene lists, scenes' models, "
+        "setups' parts, landblocks' placed objects and buildings; exit 1 when a record could not be "
+        "searched, unless --accept-damaged");
+    refs->add_option("ARCHIVE... ID", refs_arguments,
+                     "The archives to search (the portal and the cell archive, "
+                     "or either), then the record's id")
         ->required()
         ->expected(2, -1);
     refs->add_flag("--from", refs_from, "The other way: every record ID names");

@@ -75,7 +75,8 @@ std::vector<std::string> entries_of(const std::vector<PatchChange>& changes, Pat
     std::map<std::uint32_t, std::string> by_id;
     for (const auto& change : changes) {
         if (change.archive != archive) continue;
-        std::string entry = std::string(quillmere_worldgen::patch_kind_name(change.kind)) + " " + file_id_text(change.id);
+        std::string entry =
+            std::string(quillmere_worldgen::patch_kind_name(change.kind)) + " " + file_id_text(change.id);
         if (!change.field.empty()) entry += " [" + change.field + "]";
         by_id[change.id] = entry;
     }
@@ -91,11 +92,11 @@ TEST(DatDiff, NamesExactlyThePatchedIdsAndFieldsOfBothArchives) {
     const auto& patched = patched_demo();
     ASSERT_EQ(patched.changes.size(), 5U);  // the demo world has every record the patch touches
     const std::pair<fs::path, fs::path> versions[] = {{test_world::demo().portal, patched.files.portal},
-                                                       {test_world::demo().cell, patched.files.cell}};
+                                                      {test_world::demo().cell, patched.files.cell}};
     const PatchedArchive archives[] = {PatchedArchive::portal, PatchedArchive::cell};
     for (int i = 0; i < 2; ++i) {
-        const Outcome diffed = dat("diff " + quote(versions[i].first.string()) + " " +
-                                   quote(versions[i].second.string()) + " --json");
+        const Outcome diffed =
+            dat("diff " + quote(versions[i].first.string()) + " " + quote(versions[i].second.string()) + " --json");
         EXPECT_EQ(diffed.status, 1) << diffed.stderr_text;
         const auto lines = json_lines(diffed.stdout_text);
         EXPECT_EQ(entries_of(lines), entries_of(patched.changes, archives[i])) << diffed.stdout_text;
@@ -115,8 +116,8 @@ TEST(DatDiff, TextNamesTheFieldWithBothValuesAndTheDistanceInUlps) {
     const std::string header = "changed " + file_id_text(moved.id) + " scene\n  " + moved.field + ": ";
     const auto at = diffed.stdout_text.find(header);
     ASSERT_NE(at, std::string::npos) << diffed.stdout_text;
-    const std::string line = diffed.stdout_text.substr(at + header.size(),
-                                                       diffed.stdout_text.find('\n', at + header.size()) - at - header.size());
+    const std::string line = diffed.stdout_text.substr(
+        at + header.size(), diffed.stdout_text.find('\n', at + header.size()) - at - header.size());
     EXPECT_NE(line.find(" → "), std::string::npos) << line;
     EXPECT_TRUE(line.ends_with(" ulps)")) << line;
 
@@ -154,8 +155,8 @@ TEST(DatDiff, SelectedIdsOnlyAndTwoWhenAnArchiveCannotBeOpened) {
     EXPECT_EQ(entries_of(json_lines(selected.stdout_text)),
               std::vector<std::string>{"changed 0xA9B4FFFF [terrain[40]]"});
 
-    const Outcome missing =
-        dat("diff " + quote(test_world::demo().cell.string()) + " " + quote((test_world::scratch() / "none.dat").string()));
+    const Outcome missing = dat("diff " + quote(test_world::demo().cell.string()) + " " +
+                                quote((test_world::scratch() / "none.dat").string()));
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.stdout_text, "");
     EXPECT_TRUE(missing.stderr_text.starts_with("Error: open ")) << missing.stderr_text;

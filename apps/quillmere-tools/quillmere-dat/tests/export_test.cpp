@@ -111,9 +111,12 @@ TEST(DatExport, KindAndIdsSelectStandardOutputAndAcceptingDamage) {
     // The region lists 0x12000002 and 0x12000003 nowhere: they are of no known kind.
     EXPECT_EQ(ids, (std::vector<std::string>{"0x12000001", "0x12000004", "0x12000005", "0x12000006"}));
 
-    const Outcome damaged = dat("export " + quote(test_world::demo().cell.string()) + " - --ids A7B2 --accept-damaged");
+    const Outcome damaged =
+        dat("export " + quote(test_world::demo().cell.string()) + " - --ids A7B2 --accept-damaged");
     EXPECT_EQ(damaged.status, 0);
-    EXPECT_NE(damaged.stderr_text.find("  0xA7B2FFFF: decode CellLandblock: "), std::string::npos) << damaged.stderr_text;
+    EXPECT_NE(damaged.stderr_text.find("  0xA7B2FFFF: decode CellLandblock: failed to fill whole buffer"),
+              std::string::npos)
+        << damaged.stderr_text;
 
     const Outcome unknown = dat("export " + quote(test_world::demo().cell.string()) + " - --kind landscape");
     EXPECT_EQ(unknown.status, 2);

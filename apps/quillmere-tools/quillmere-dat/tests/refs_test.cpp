@@ -55,8 +55,8 @@ const Archives& archives() {
         r.id = quillmere_dat::file_ids::region;
         r.name = "Refs";
         r.part_flags = region::part_scene;
-        r.scene_desc = region::SceneDesc{{region::SceneType{0, {first_scene}},
-                                          region::SceneType{1, {second_scene, first_scene}}}};
+        r.scene_desc =
+            region::SceneDesc{{region::SceneType{0, {first_scene}}, region::SceneType{1, {second_scene, first_scene}}}};
         quillmere_dat::file_type::setup_model::SetupModel s;
         s.id = setup;
         s.parts = {model, other_model};

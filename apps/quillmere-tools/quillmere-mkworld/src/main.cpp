@@ -99,10 +99,10 @@ int main(int argc, char** argv) {
     const quillmere_worldgen::Progress progress = quillmere_system::is_terminal(stderr)
                                                       ? quillmere_worldgen::Progress(print_progress)
                                                       : quillmere_worldgen::Progress();
-    auto world = crowd_name.empty() ? quillmere_worldgen::build_world(
-                                                *quillmere_worldgen::parse_profile(profile_name), seed, progress)
-                                          : quillmere_worldgen::build_crowded_world(
-                                                *quillmere_worldgen::parse_crowd(crowd_name), objects, seed);
+    auto world =
+        crowd_name.empty()
+            ? quillmere_worldgen::build_world(*quillmere_worldgen::parse_profile(profile_name), seed, progress)
+            : quillmere_worldgen::build_crowded_world(*quillmere_worldgen::parse_crowd(crowd_name), objects, seed);
     if (patch) print_patch(quillmere_worldgen::patch_world(world));
     const std::pair<const quillmere_dat::DatWriter*, const char*> archives[] = {
         {&world.portal(), quillmere_worldgen::portal_file_name},

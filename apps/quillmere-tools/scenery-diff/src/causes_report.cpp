@@ -32,8 +32,9 @@ std::string causes_json(std::uint16_t landblock, const std::vector<archive_diff:
     line["landblock"] = quillmere_dat::file_ids::landblock_hex(landblock);
     line["explained_by"] = nlohmann::ordered_json::array();
     for (const auto& cause : causes) {
-        line["explained_by"].push_back(
-            {{"id", quillmere_dat::file_ids::file_id_text(cause.id)}, {"kind", kind_text(cause)}, {"role", cause.role}});
+        line["explained_by"].push_back({{"id", quillmere_dat::file_ids::file_id_text(cause.id)},
+                                        {"kind", kind_text(cause)},
+                                        {"role", cause.role}});
     }
     return line.dump() + "\n";
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 int main(int argc, char** argv) {
     using namespace quillmere_tool_support;
     CLI::App app{"Compares two bakes of the scenery, each a folder of landblock files (scenery-bake --out FOLDER) "
@@ -40,7 +39,7 @@ int main(int argc, char** argv) {
         if (auto named = scenery_diff_tool::check_map_name(map); !named) return usage_error(app, named.error());
     }
     scenery_diff_tool::DiffRequest request{quillmere_system::utf8_path(a), quillmere_system::utf8_path(b), json,
-                                             std::nullopt, std::nullopt};
+                                           std::nullopt, std::nullopt};
     if (!map.empty()) request.map = map;
     if (!archives.empty()) {
         request.archives = {quillmere_system::utf8_path(archives[0]), quillmere_system::utf8_path(archives[1])};

@@ -72,9 +72,10 @@ TEST(SceneryDiffArchives, EveryMovedLandblockIsExplainedByRecordsThePatchChanged
     EXPECT_TRUE(causes.contains("0x1200003D")) << diffed.stdout_text;
     EXPECT_TRUE(causes.contains("0x02000101")) << diffed.stdout_text;
 
-    const Outcome missing = test_world::run_command(
-        quote(SCENERY_DIFF_EXE) + " " + quote((root / "old-bake").string()) + " " + quote((root / "new-bake").string()) +
-        " --archives " + quote(old_world.string()) + " " + quote((root / "none").string()));
+    const Outcome missing =
+        test_world::run_command(quote(SCENERY_DIFF_EXE) + " " + quote((root / "old-bake").string()) + " " +
+                                quote((root / "new-bake").string()) + " --archives " + quote(old_world.string()) + " " +
+                                quote((root / "none").string()));
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.stderr_text.find("open " + (root / "none").string()), std::string::npos) << missing.stderr_text;
 }

@@ -62,8 +62,8 @@ std::expected<ArchiveDifference, ContextError> compare_archives(ComparedArchive 
             ++n;
         } else {
             if (chosen(old_entries[o].id)) {
-                const bool same = QM_TRY(same_file(old_version, old_entries[o], new_version, new_entries[n],
-                                                   difference.decompressed));
+                const bool same = QM_TRY(
+                    same_file(old_version, old_entries[o], new_version, new_entries[n], difference.decompressed));
                 if (same) {
                     ++difference.unchanged;
                 } else {

@@ -65,7 +65,8 @@ private:
             }
         }
         for (auto it = b.begin(); it != b.end(); ++it) {
-            if (!a.contains(it.key())) changes_.push_back({member_path(path, it.key()), std::nullopt, *it, std::nullopt});
+            if (!a.contains(it.key()))
+                changes_.push_back({member_path(path, it.key()), std::nullopt, *it, std::nullopt});
         }
     }
 

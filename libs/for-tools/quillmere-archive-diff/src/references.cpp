@@ -33,7 +33,8 @@ void collect(Collector& out, const file_type::region::Region& region) {
     const auto& types = region.scene_desc->scene_types;
     for (std::size_t t = 0; t < types.size(); ++t) {
         const std::string list = Collector::element("scene_desc.scene_types", t) + ".scenes";
-        for (std::size_t s = 0; s < types[t].scenes.size(); ++s) out.add(Collector::element(list, s), types[t].scenes[s]);
+        for (std::size_t s = 0; s < types[t].scenes.size(); ++s)
+            out.add(Collector::element(list, s), types[t].scenes[s]);
     }
 }
 
@@ -70,8 +71,8 @@ bool can_refer(RecordKind kind) noexcept {
 bool may_name(RecordKind kind, std::uint32_t id) noexcept {
     if (!can_refer(kind)) return false;
     const auto model = quillmere_dat::file_ids::model_kind(id);
-    const bool model_id = model == quillmere_dat::file_ids::graphics_object_kind ||
-                          model == quillmere_dat::file_ids::setup_model_kind;
+    const bool model_id =
+        model == quillmere_dat::file_ids::graphics_object_kind || model == quillmere_dat::file_ids::setup_model_kind;
     return kind == RecordKind::region ? !model_id : model_id;
 }
 

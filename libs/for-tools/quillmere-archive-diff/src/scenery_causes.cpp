@@ -36,10 +36,11 @@ public:
 
 std::expected<SceneryCauses, ContextError> SceneryCauses::open(const std::filesystem::path& old_world,
                                                                const std::filesystem::path& new_world) {
-    const auto open_version = [](const std::filesystem::path& folder) -> std::expected<std::unique_ptr<Version>, ContextError> {
-        auto world = QM_TRY_CONTEXT(
-            quillmere_world::World::open(folder / "client_portal.dat", folder / "client_cell_1.dat"),
-            "open " + quillmere_system::utf8_text(folder));
+    const auto open_version =
+        [](const std::filesystem::path& folder) -> std::expected<std::unique_ptr<Version>, ContextError> {
+        auto world =
+            QM_TRY_CONTEXT(quillmere_world::World::open(folder / "client_portal.dat", folder / "client_cell_1.dat"),
+                           "open " + quillmere_system::utf8_text(folder));
         auto version = std::make_unique<Version>(Version{std::move(world), nullptr});
         version->baker = std::make_unique<quillmere_world::LandblockBaker>(version->world);
         return version;
@@ -84,7 +85,8 @@ std::vector<SceneryCause> SceneryCauses::causes(std::uint16_t landblock) {
         for (Version* version : {old_.get(), new_.get()}) {
             const auto* record = version->baker->scenes().find_scene(scene);
             if (record == nullptr) continue;
-            for (const auto& object : record->objects) note(object.obj_id, portal_, portal_kinds_.kind_of(object.obj_id), role);
+            for (const auto& object : record->objects)
+                note(object.obj_id, portal_, portal_kinds_.kind_of(object.obj_id), role);
         }
     }
     return found;

@@ -116,9 +116,12 @@ std::vector<PatchChange> patch_world(WorldBuilder& world) {
 
 std::string_view patch_kind_name(PatchChange::Kind kind) {
     switch (kind) {
-        case PatchChange::Kind::changed: return "changed";
-        case PatchChange::Kind::added: return "added";
-        case PatchChange::Kind::removed: return "removed";
+        case PatchChange::Kind::changed:
+            return "changed";
+        case PatchChange::Kind::added:
+            return "added";
+        case PatchChange::Kind::removed:
+            return "removed";
     }
     return "";
 }

@@ -34,7 +34,6 @@ struct ComparedArchive {
 // with "read {id} in {path}" over the archive's error when a file of both
 // versions cannot be read: its bytes cannot be compared.
 std::expected<ArchiveDifference, quillmere_common::ContextError> compare_archives(
-    ComparedArchive old_version, ComparedArchive new_version,
-    const std::function<bool(std::uint32_t)>& selected = {});
+    ComparedArchive old_version, ComparedArchive new_version, const std::function<bool(std::uint32_t)>& selected = {});
 
 }  // namespace quillmere_archive_diff

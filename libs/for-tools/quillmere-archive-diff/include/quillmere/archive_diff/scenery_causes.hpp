@@ -34,7 +34,7 @@ public:
     // quillmere_world::World::open does, under "open {folder}", or as
     // compare_archives does.
     static std::expected<SceneryCauses, quillmere_common::ContextError> open(const std::filesystem::path& old_world,
-                                                                            const std::filesystem::path& new_world);
+                                                                             const std::filesystem::path& new_world);
 
     // The changed records that landblock `landblock` reads in either version,
     // in the order the bake reads them: the region, its terrain and objects
