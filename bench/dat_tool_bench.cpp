@@ -140,7 +140,9 @@ void diff_archives(benchmark::State& state, const std::filesystem::path& old_pat
 }
 
 void find_references(benchmark::State& state, const quillmere_bench::WorldPaths& world, const std::string& id) {
-    const std::vector<std::string> refs{QUILLMERE_DAT_EXE, "refs", world.portal.string(), world.cell.string(), id};
+    // The world's few damaged records are listed on standard error.
+    const std::vector<std::string> refs{QUILLMERE_DAT_EXE, "refs",          world.portal.string(), world.cell.string(),
+                                        id,                "--accept-damaged"};
     if (run_process(refs) != 0) quillmere_bench::setup_failure("quillmere-dat refs failed");
     quillmere_bench::run_paired(
         state, [&] { benchmark::DoNotOptimize(run_process(refs)); },
