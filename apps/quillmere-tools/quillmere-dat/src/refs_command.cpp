@@ -7,6 +7,7 @@
 #include <quillmere/archive_diff/references.hpp>
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_ids.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
 #include <string>
@@ -18,6 +19,8 @@ namespace {
 namespace archive_diff = quillmere_archive_diff;
 using archive_diff::RecordKind;
 using quillmere_dat::file_ids::append_file_id_text;
+using quillmere_dat::file_ids::file_id_text;
+using quillmere_system::utf8_text;
 
 // The references record `id` of `archive` holds, when it decodes; otherwise
 // nothing, with the reason noted in `totals`.
@@ -54,6 +57,7 @@ void append_line(std::string& text, const archive_diff::Reference& reference, Re
 
 std::expected<RefsTotals, ContextError> print_references(const RefsOptions& options, std::FILE* out) {
     RefsTotals totals;
+    bool held = false;  // whether an archive holds the id (for --from)
     for (const auto& path : options.archives) {
         const auto archive = QM_TRY(open_archive(path));
         const auto rule = archive_diff::KindRule::of(archive);
@@ -69,6 +73,7 @@ std::expected<RefsTotals, ContextError> print_references(const RefsOptions& opti
         };
         if (options.from) {
             const auto kind = rule.kind_of(options.id);
+            held = held || archive.find_entry(options.id) != nullptr;
             if (kind && archive.find_entry(options.id) != nullptr) add(options.id, *kind, false);
         } else {
             for (const auto& entry : archive.entries()) {
@@ -77,6 +82,11 @@ std::expected<RefsTotals, ContextError> print_references(const RefsOptions& opti
             }
         }
         QM_TRY_VOID(quillmere_tool_support::write_standard_output(text, out));
+    }
+    if (options.from && !held) {
+        std::string names;
+        for (const auto& path : options.archives) names += (names.empty() ? "" : ", ") + utf8_text(path);
+        return std::unexpected(ContextError(file_id_text(options.id) + " is not in " + names));
     }
     return totals;
 }

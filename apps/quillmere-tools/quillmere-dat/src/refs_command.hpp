@@ -33,7 +33,8 @@ struct RefsTotals {
 // Without `from`, every record of each archive that can name the id and does;
 // with it, the references of the id itself, wherever an archive holds it.
 // Records that cannot be read or decoded are noted in the totals. Fails when
-// an archive cannot be opened or `out` cannot be written.
+// an archive cannot be opened or `out` cannot be written, and, with `from`,
+// with "{id} is not in {archives}" when none holds the id.
 std::expected<RefsTotals, ContextError> print_references(const RefsOptions& options, std::FILE* out);
 
 }  // namespace quillmere_dat_tool

@@ -122,6 +122,11 @@ TEST(DatRefs, FromListsWhatARecordNames) {
               "0xA9B4FFFE objects objects[0].id → 0x02000020\n"
               "0xA9B4FFFE objects objects[1].id → 0x01000010\n"
               "0xA9B4FFFE objects buildings[0].model_id → 0x01000010\n");
+
+    const Outcome absent = refs("01000099 --from");
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_EQ(absent.stderr_text, "Error: 0x01000099 is not in " + archives().portal.string() + ", " +
+                                      archives().cell.string() + "\n");
 }
 
 TEST(DatRefs, DamagedRecordsAreListedAndFailTheSearch) {
