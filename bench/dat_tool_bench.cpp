@@ -3,7 +3,13 @@
 //   ls of the million-file archive     against DatDatabase::open of it;
 //   verify of the large cell archive   against get_file of every file;
 //   extract of the large cell archive  against get_file of every file and a
-//                                      plain open, write, close of each.
+//                                      plain open, write, close of each;
+//   diff of the large cell archive     against opening both versions and
+//     and its patched version          get_file of the changed files in both;
+//   refs of a model over both large    against opening both archives;
+//     archives
+//   export of the large cell archive   against get_file and decoding of every
+//     to standard output               record (what verify --decode does).
 // The tool's output goes to /dev/null; its time includes starting the
 // process and opening the archive.
 
@@ -12,6 +18,9 @@
 #include "paired.hpp"
 #include "run_process.hpp"
 
+#include <quillmere/archive_diff/archive_comparison.hpp>
+#include <quillmere/archive_diff/decoded_record.hpp>
+#include <quillmere/archive_diff/record_kind.hpp>
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/file_ids.hpp>
 
@@ -102,6 +111,76 @@ void extract_files(benchmark::State& state, const std::filesystem::path& archive
     empty_folders();
 }
 
+void diff_archives(benchmark::State& state, const std::filesystem::path& old_path,
+                   const std::filesystem::path& new_path) {
+    const std::vector<std::string> diff{QUILLMERE_DAT_EXE, "diff", old_path.string(), new_path.string()};
+    if (run_process(diff) != 1) quillmere_bench::setup_failure("quillmere-dat diff does not find the versions differ");
+    // The changed files, found once and untimed: what any comparison must read
+    // besides the directories.
+    std::vector<std::uint32_t> changed;
+    {
+        const DatDatabase old_archive = open_or_stop(old_path);
+        const DatDatabase new_archive = open_or_stop(new_path);
+        auto difference = quillmere_archive_diff::compare_archives({old_archive, old_path}, {new_archive, new_path});
+        if (!difference) quillmere_bench::setup_failure(difference.error().message());
+        changed = difference->changed;
+    }
+    quillmere_bench::run_paired(
+        state, [&] { benchmark::DoNotOptimize(run_process(diff)); },
+        [&] {
+            const DatDatabase old_archive = open_or_stop(old_path);
+            const DatDatabase new_archive = open_or_stop(new_path);
+            for (const std::uint32_t id : changed) {
+                benchmark::DoNotOptimize(old_archive.get_file(id));
+                benchmark::DoNotOptimize(new_archive.get_file(id));
+            }
+        });
+    state.counters["files"] = static_cast<double>(open_or_stop(old_path).file_count());
+    state.counters["changed"] = static_cast<double>(changed.size());
+}
+
+void find_references(benchmark::State& state, const quillmere_bench::WorldPaths& world, const std::string& id) {
+    // The world's few damaged records are listed on standard error.
+    const std::vector<std::string> refs{QUILLMERE_DAT_EXE, "refs",          world.portal.string(), world.cell.string(),
+                                        id,                "--accept-damaged"};
+    if (run_process(refs) != 0) quillmere_bench::setup_failure("quillmere-dat refs failed");
+    quillmere_bench::run_paired(
+        state, [&] { benchmark::DoNotOptimize(run_process(refs)); },
+        [&] {
+            benchmark::DoNotOptimize(open_or_stop(world.portal).file_count());
+            benchmark::DoNotOptimize(open_or_stop(world.cell).file_count());
+        });
+}
+
+// get_file and decoding of every record of a known kind; the records decoded.
+std::size_t decode_every_record(const DatDatabase& database) {
+    const auto rule = quillmere_archive_diff::KindRule::of(database);
+    std::size_t decoded = 0;
+    for (const auto& entry : database.entries()) {
+        const auto kind = rule.kind_of(entry.id);
+        if (!kind) continue;
+        // The world's few damaged records cost their attempt, as in export.
+        auto file = database.get_file(entry.id);
+        if (!file) continue;
+        auto record = quillmere_archive_diff::decode_record(*kind, *file);
+        benchmark::DoNotOptimize(record);
+        decoded += record ? 1 : 0;
+    }
+    return decoded;
+}
+
+void export_records(benchmark::State& state, const std::filesystem::path& archive) {
+    const std::vector<std::string> exporting{QUILLMERE_DAT_EXE, "export", archive.string(), "-", "--accept-damaged"};
+    if (run_process(exporting) != 0) quillmere_bench::setup_failure("quillmere-dat export failed");
+    const auto times = quillmere_bench::run_paired(
+        state, [&] { benchmark::DoNotOptimize(run_process(exporting)); },
+        [&] { benchmark::DoNotOptimize(decode_every_record(open_or_stop(archive))); });
+    const auto records = static_cast<double>(decode_every_record(open_or_stop(archive)));
+    state.counters["records"] = records;
+    state.counters["records_per_s"] = records * times.iterations / times.measured_seconds;
+    state.counters["floor_records_per_s"] = records * times.iterations / times.floor_seconds;
+}
+
 void register_all() {
     const auto manual = [](benchmark::internal::Benchmark* b) {
         return b->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -115,6 +194,15 @@ void register_all() {
     manual(benchmark::RegisterBenchmark("DatTool/extract/large_cell", [](benchmark::State& s) {
         extract_files(s, quillmere_bench::large_world().cell);
     }))->Iterations(6);
+    manual(benchmark::RegisterBenchmark("DatTool/diff/large_cell_patched", [](benchmark::State& s) {
+        diff_archives(s, quillmere_bench::large_world().cell, quillmere_bench::patched_large_world().cell);
+    }))->Iterations(10);
+    manual(benchmark::RegisterBenchmark("DatTool/refs/large_world_prop", [](benchmark::State& s) {
+        find_references(s, quillmere_bench::large_world(), "0x01001001");
+    }))->Iterations(10);
+    manual(benchmark::RegisterBenchmark("DatTool/export/large_cell", [](benchmark::State& s) {
+        export_records(s, quillmere_bench::large_world().cell);
+    }))->Iterations(3);
 }
 
 }  // namespace

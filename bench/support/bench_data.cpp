@@ -1,5 +1,7 @@
 #include "bench_data.hpp"
 
+#include <quillmere/worldgen/world_patch.hpp>
+
 #include <quillmere/worldgen/profiles.hpp>
 
 #include <quillmere/dat/dat_writer.hpp>
@@ -84,6 +86,14 @@ WorldPaths demo_world() {
 
 WorldPaths large_world() {
     return world("QUILLMERE_BENCH_LARGE_WORLD", "large-world", quillmere_worldgen::Profile::large);
+}
+
+WorldPaths patched_large_world() {
+    return generated_world("large-world-patched", [] {
+        auto built = quillmere_worldgen::build_world(quillmere_worldgen::Profile::large, 1);
+        (void)quillmere_worldgen::patch_world(built);
+        return built;
+    });
 }
 
 WorldPaths crowded_world(quillmere_worldgen::Crowd crowd, std::uint32_t objects) {

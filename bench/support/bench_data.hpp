@@ -31,6 +31,10 @@ struct WorldPaths {
 // named by $QUILLMERE_BENCH_LARGE_WORLD. Written on first use.
 [[nodiscard]] WorldPaths large_world();
 
+// The large world's second version (quillmere-mkworld --profile large
+// --patch): a few records changed, one added, one removed. Written on first use.
+[[nodiscard]] WorldPaths patched_large_world();
+
 // A crowded world (quillmere-mkworld --crowd KIND --objects N, seed 1):
 // one landblock whose 81 vertices each grow a scene of `objects` objects.
 // Written on first use.

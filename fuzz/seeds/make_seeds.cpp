@@ -13,12 +13,16 @@
 //                                             minimal world's, and archives of
 //                                             a few demo files with small
 //                                             blocks and deeper directories
+//   archive_diff                              the minimal world's archives
+//                                             and their patched versions, as
+//                                             pairs (a u32 length, then both)
 //
 // The corpora are made in the build, never kept in the repository; the same
 // world always gives the same files.
 
 #include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/worldgen/profiles.hpp>
+#include <quillmere/worldgen/world_patch.hpp>
 #include <quillmere/worldgen/world_shape.hpp>
 
 #include <quillmere/dat/dat_database.hpp>
@@ -279,6 +283,30 @@ bool add_archives(Corpora& corpora, const std::map<std::uint32_t, Bytes>& portal
     return true;
 }
 
+// Two versions of an archive as archive_diff reads them: the old one's length
+// as a u32, the old one, then the new one.
+Bytes archive_pair(const Bytes& old_archive, const Bytes& new_archive) {
+    Bytes pair;
+    const auto length = static_cast<std::uint32_t>(old_archive.size());
+    for (int shift = 0; shift < 32; shift += 8) pair.push_back(static_cast<std::uint8_t>(length >> shift));
+    pair.insert(pair.end(), old_archive.begin(), old_archive.end());
+    pair.insert(pair.end(), new_archive.begin(), new_archive.end());
+    return pair;
+}
+
+// The minimal world's archives against their patched versions, and each
+// against itself.
+bool add_archive_pairs(Corpora& corpora) {
+    const auto old_world = quillmere_worldgen::build_world(quillmere_worldgen::Profile::minimal, 1);
+    auto new_world = quillmere_worldgen::build_world(quillmere_worldgen::Profile::minimal, 1);
+    (void)quillmere_worldgen::patch_world(new_world);
+    const Bytes old_portal = old_world.portal().build();
+    const Bytes old_cell = old_world.cell().build();
+    return corpora.add("archive_diff", "portal-patched", archive_pair(old_portal, new_world.portal().build())) &&
+           corpora.add("archive_diff", "cell-patched", archive_pair(old_cell, new_world.cell().build())) &&
+           corpora.add("archive_diff", "portal-itself", archive_pair(old_portal, old_portal));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -314,9 +342,8 @@ int main(int argc, char** argv) {
     std::map<std::uint32_t, Bytes> cell_files;
     const bool ok = add_archive_files(corpora, *portal, false, portal_files) &&
                     add_archive_files(corpora, *cell, true, cell_files) && add_trees(corpora, portal_files) &&
-                    add_deep_trees(corpora) &&
-                    add_baker_streams(corpora, portal_files, cell_files) &&
-                    add_archives(corpora, portal_files, cell_files);
+                    add_deep_trees(corpora) && add_baker_streams(corpora, portal_files, cell_files) &&
+                    add_archives(corpora, portal_files, cell_files) && add_archive_pairs(corpora);
     fs::remove_all(world_dir, error);
     if (!ok) {
         std::fprintf(stderr, "quillmere-fuzz-seeds: failed\n");

@@ -138,14 +138,13 @@ std::string survey_lines(const std::filesystem::path& path, const quillmere_dat:
 }  // namespace
 
 std::expected<bool, ContextError> print_info(const std::filesystem::path& path, std::FILE* out) {
-    auto archive = DatDatabase::open(path);
+    auto archive = open_archive(path);
     if (!archive) {
         // An archive whose header reads but whose directory does not is
-        // shown as far as it reads.
+        // shown as far as it reads; a file that is no archive is said so.
+        if (quillmere_tool_support::not_an_archive(path)) return std::unexpected(std::move(archive).error());
         const auto survey = quillmere_dat::survey_archive(path);
-        if (!survey || !survey->directory_failure) {
-            return std::unexpected(ContextError::wrap("open " + utf8_text(path), archive.error()));
-        }
+        if (!survey || !survey->directory_failure) return std::unexpected(std::move(archive).error());
         QM_TRY_VOID(quillmere_tool_support::write_standard_output(survey_lines(path, *survey), out));
         return false;
     }

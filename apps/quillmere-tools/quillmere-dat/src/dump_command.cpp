@@ -2,7 +2,10 @@
 
 #include "archive_commands.hpp"
 #include "id_selection.hpp"
+#include "json_text.hpp"
 #include "record_json.hpp"
+
+#include <quillmere/archive_diff/decoded_record.hpp>
 
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/any_record.hpp>

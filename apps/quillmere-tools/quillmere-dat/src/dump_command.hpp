@@ -1,5 +1,6 @@
 #pragma once
 
+#include <quillmere/archive_diff/record_kind.hpp>
 #include <quillmere/common/context_error.hpp>
 #include <quillmere/dat/record_kind.hpp>
 #include <quillmere/tool_support/command_line.hpp>

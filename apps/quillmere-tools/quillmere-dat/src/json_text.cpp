@@ -45,7 +45,10 @@ void append_string(std::string& out, const Json& value) {
     out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void append_value(std::string& out, const Json& value, std::size_t depth);
+// How containers are laid out: over lines, or all on one line.
+enum class Layout { lines, one_line };
+
+void append_value(std::string& out, const Json& value, std::size_t depth, Layout layout);
 
 void append_newline(std::string& out, std::size_t depth) {
     out += '\n';
@@ -54,7 +57,7 @@ void append_newline(std::string& out, std::size_t depth) {
 
 // The nesting is that of a decoded record: a tree's depth is bounded by its
 // decoder, so recursion here stays shallow.
-void append_container(std::string& out, const Json& value, std::size_t depth) {
+void append_container(std::string& out, const Json& value, std::size_t depth, Layout layout) {
     const bool object = value.is_object();
     out += object ? '{' : '[';
     if (value.empty()) {
@@ -63,6 +66,7 @@ void append_container(std::string& out, const Json& value, std::size_t depth) {
     }
     bool flat = true;
     for (const auto& element : value) flat = flat && !is_container(element);
+    if (layout == Layout::one_line) flat = true;
     bool first = true;
     for (auto it = value.begin(); it != value.end(); ++it) {
         if (!first) out += flat ? ", " : ",";
@@ -72,13 +76,13 @@ void append_container(std::string& out, const Json& value, std::size_t depth) {
             append_string(out, Json(it.key()));
             out += ": ";
         }
-        append_value(out, *it, depth + 1);
+        append_value(out, *it, depth + 1, layout);
     }
     if (!flat) append_newline(out, depth);
     out += object ? '}' : ']';
 }
 
-void append_value(std::string& out, const Json& value, std::size_t depth) {
+void append_value(std::string& out, const Json& value, std::size_t depth, Layout layout) {
     switch (value.type()) {
         case Json::value_t::null: out += "null"; break;
         case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
@@ -87,7 +91,7 @@ void append_value(std::string& out, const Json& value, std::size_t depth) {
         case Json::value_t::number_float: append_number(out, value.get<double>()); break;
         case Json::value_t::string: append_string(out, value); break;
         case Json::value_t::array:
-        case Json::value_t::object: append_container(out, value, depth); break;
+        case Json::value_t::object: append_container(out, value, depth, layout); break;
         case Json::value_t::binary:
         case Json::value_t::discarded: out += "null"; break;  // never built by this tool
     }
@@ -120,8 +124,14 @@ Json json_id(std::uint32_t id) { return file_id_text(id); }
 
 std::string json_text(const Json& value) {
     std::string out;
-    append_value(out, value, 0);
+    append_value(out, value, 0, Layout::lines);
     out += '\n';
+    return out;
+}
+
+std::string json_line(const Json& value) {
+    std::string out;
+    append_value(out, value, 0, Layout::one_line);
     return out;
 }
 

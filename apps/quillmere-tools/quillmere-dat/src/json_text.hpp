@@ -48,6 +48,10 @@ Json json_id(std::uint32_t id);
 // UTF-8 sequence in one becomes U+FFFD.
 std::string json_text(const Json& value);
 
+// `value` as json_text writes it, but all on one line and without the line
+// break: a line of JSON Lines, or a value inside a line of text.
+std::string json_line(const Json& value);
+
 // An object built member by member, in order; every caller's keys are
 // unique (a record's field names, a map's keys). The members are gathered
 // here and moved into the object once, at its full size: ordered_json keeps

@@ -1,8 +1,11 @@
 // quillmere-dat: looks inside an archive from the command line.
 
 #include "archive_commands.hpp"
+#include "diff_command.hpp"
 #include "dump_command.hpp"
+#include "export_command.hpp"
 #include "extract_command.hpp"
+#include "refs_command.hpp"
 #include "id_selection.hpp"
 #include "verify_command.hpp"
 
@@ -15,23 +18,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 using namespace quillmere_dat_tool;
 using quillmere_dat::file_ids::file_id_text;
 
-// Files extract could not read, on standard error: how many, the first
-// few with their reasons.
-void report_unread(const ExtractTotals& totals) {
+// Files a command could not read (or decode), on standard error: how many of
+// how many, the first few with their reasons.
+void report_unread(std::string_view command, const std::vector<UnreadFile>& unread, std::size_t selected,
+                   std::string_view what) {
     constexpr std::size_t listed = 5;
-    const std::size_t selected = totals.files + totals.unread.size();
-    std::string text = "quillmere-dat extract: " + std::to_string(totals.unread.size()) + " of " +
-                       std::to_string(selected) + " files could not be read and were not written:\n";
-    for (std::size_t i = 0; i < totals.unread.size() && i < listed; ++i) {
-        text += "  " + file_id_text(totals.unread[i].id) + ": " + totals.unread[i].reason + "\n";
+    std::string text = "quillmere-dat " + std::string(command) + ": " + std::to_string(unread.size()) + " of " +
+                       std::to_string(selected) + " " + std::string(what) + ":\n";
+    for (std::size_t i = 0; i < unread.size() && i < listed; ++i) {
+        text += "  " + file_id_text(unread[i].id) + ": " + unread[i].reason + "\n";
     }
-    if (totals.unread.size() > listed) text += "  ... and " + std::to_string(totals.unread.size() - listed) + " more\n";
+    if (unread.size() > listed) text += "  ... and " + std::to_string(unread.size() - listed) + " more\n";
     std::fputs(text.c_str(), stderr);
 }
 
@@ -92,6 +97,51 @@ int main(int argc, char** argv) {
     DumpCommand dump;
     add_dump_command(app, dump);
 
+    std::filesystem::path export_out;
+    std::string export_kind;
+    bool accept_damaged = false;
+    auto* export_command = app.add_subcommand(
+        "export",
+        "Every record that decodes as JSON Lines, one {\"id\", \"kind\", \"record\"} a line, the record as "
+        "dump prints it; exit 1 when a record cannot be decoded, unless --accept-damaged");
+    add_path_option(*export_command, "ARCHIVE", archive, "The archive")->required();
+    add_path_option(*export_command, "OUT", export_out, "The file to write, whole, or - for standard output")
+        ->required();
+    export_command->add_option("--ids", ids, "Only these; the forms ls takes");
+    export_command
+        ->add_option("--kind", export_kind,
+                     "Only records of this kind: region, terrain, objects, gfxobj, setup or scene")
+        ->type_name("KIND");
+    export_command->add_flag("--accept-damaged", accept_damaged,
+                             "Exit 0 although some records could not be decoded (they are still listed)");
+
+    std::vector<std::string> refs_arguments;
+    bool refs_from = false;
+    auto* refs = app.add_subcommand(
+        "refs",
+        "Every record that names ID, with the path inside it: the region's scene lists, scenes' models, "
+        "setups' parts, landblocks' placed objects and buildings; exit 1 when a record could not be "
+        "searched, unless --accept-damaged");
+    refs->add_option("ARCHIVE... ID", refs_arguments,
+                     "The archives to search (the portal and the cell archive, "
+                     "or either), then the record's id")
+        ->required()
+        ->expected(2, -1);
+    refs->add_flag("--from", refs_from, "The other way: every record ID names");
+    refs->add_flag("--accept-damaged", accept_damaged, "Exit 0 although some records could not be searched");
+
+    std::filesystem::path new_archive;
+    DiffOptions diffing;
+    auto* diff = app.add_subcommand(
+        "diff",
+        "What changed between two versions of an archive: files added, removed and changed, the changed "
+        "records' fields, and a summary by kind; exit 0 when they hold the same files, 1 when they differ, 2 when "
+        "they could not be compared");
+    add_path_option(*diff, "OLD", archive, "The old version")->required();
+    add_path_option(*diff, "NEW", new_archive, "The new version")->required();
+    diff->add_option("--ids", ids, "Only these; the forms ls takes");
+    diff->add_flag("--json", diffing.json, "JSON Lines");
+
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
     if (dump.command->parsed()) return run_dump_command(app, dump);
 
@@ -104,6 +154,58 @@ int main(int argc, char** argv) {
 
     std::expected<void, ContextError> result;
     bool damaged = false;
+    if (export_command->parsed()) {
+        ExportOptions exporting{std::move(selection), std::nullopt};
+        if (!export_kind.empty()) {
+            auto kind = parse_record_kind(export_kind);
+            if (!kind) return usage_error(app, kind.error());
+            exporting.kind = *kind;
+        }
+        auto totals = export_records(archive, export_out, exporting);
+        if (!totals) {
+            print_report(totals.error().report());
+            return exit_failure;
+        }
+        if (totals->of_no_kind != 0) {
+            std::fprintf(stderr, "quillmere-dat export: %zu files of no known kind were not written\n",
+                         totals->of_no_kind);
+        }
+        if (!totals->damaged.empty()) {
+            report_unread("export", totals->damaged, totals->records + totals->damaged.size(),
+                          "records could not be decoded and were not written");
+        }
+        return totals->damaged.empty() || accept_damaged ? 0 : exit_failure;
+    }
+    if (refs->parsed()) {
+        RefsOptions searching;
+        const auto id = parse_file_id(refs_arguments.back());
+        if (!id) return usage_error(app, ContextError::wrap("invalid id", id.error()));
+        refs_arguments.pop_back();
+        for (const auto& argument : refs_arguments) searching.archives.push_back(quillmere_system::utf8_path(argument));
+        searching.id = *id;
+        searching.from = refs_from;
+        auto totals = print_references(searching, stdout);
+        if (!totals) {
+            print_report(totals.error().report());
+            return exit_failure;
+        }
+        if (!totals->damaged.empty()) {
+            report_unread("refs", totals->damaged, totals->searched + totals->damaged.size(),
+                          "records could not be searched");
+        }
+        return totals->damaged.empty() || accept_damaged ? 0 : exit_failure;
+    }
+    if (diff->parsed()) {
+        diffing.ids = std::move(selection);
+        auto totals = diff_archives(archive, new_archive, diffing, stdout);
+        if (!totals) {
+            // 1 says that the archives differ, and only that: a comparison
+            // that could not be made is 2, as unusable arguments are.
+            print_report(totals.error().report());
+            return exit_usage;
+        }
+        return totals->same ? 0 : exit_failure;
+    }
     if (info->parsed()) {
         auto sound = print_info(archive, stdout);
         if (sound) {
@@ -118,7 +220,10 @@ int main(int argc, char** argv) {
         extraction.ids = std::move(selection);
         auto totals = extract_files(archive, directory, extraction, progress_stream());
         if (totals) {
-            if (!totals->unread.empty()) report_unread(*totals);
+            if (!totals->unread.empty()) {
+                report_unread("extract", totals->unread, totals->files + totals->unread.size(),
+                              "files could not be read and were not written");
+            }
             damaged = !totals->unread.empty();
             result = write_standard_output(std::to_string(totals->files) + " files (" +
                                            std::to_string(totals->bytes) + " bytes) written to " +

@@ -147,4 +147,8 @@ std::string record_json(const quillmere_dat::file_type::setup_model::SetupModel&
 }
 std::string record_json(const quillmere_dat::file_type::scene::Scene& scene) { return json_text(value_of(scene)); }
 
+Json record_value(const quillmere_archive_diff::DecodedRecord& record) {
+    return std::visit([](const auto& decoded) { return value_of(decoded); }, record);
+}
+
 }  // namespace quillmere_dat_tool

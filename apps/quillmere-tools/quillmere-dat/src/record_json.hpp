@@ -1,5 +1,8 @@
 #pragma once
 
+#include "json_text.hpp"
+
+#include <quillmere/archive_diff/decoded_record.hpp>
 #include <quillmere/dat/file_type/gfx_obj.hpp>
 #include <quillmere/dat/file_type/region.hpp>
 #include <quillmere/dat/file_type/scene.hpp>
@@ -44,5 +47,8 @@ std::string record_json(const quillmere_dat::landblock::LandblockInfo& objects);
 std::string record_json(const quillmere_dat::file_type::gfx_obj::GfxObj& object);
 std::string record_json(const quillmere_dat::file_type::setup_model::SetupModel& setup);
 std::string record_json(const quillmere_dat::file_type::scene::Scene& scene);
+
+// A record of any kind as the JSON value the texts above print.
+Json record_value(const quillmere_archive_diff::DecodedRecord& record);
 
 }  // namespace quillmere_dat_tool

@@ -107,8 +107,8 @@ TEST(DatTool, ErrorsNameThePathAndTheId) {
         {"info " + quote(missing.string()) + " --verbose", 1,
          "Error: " + missing.string() + " does not exist\n\nCaused by:\n    0: open " + missing.string() +
              "\n    1: Failed to open file at " + missing.string() + ": No such file or directory (os error 2)\n"},
-        {"frob", 2, "Error: unknown subcommand 'frob': give info, ls, cat, extract, verify or dump\n" + hint},
-        {"frob " + quote(path), 2, "Error: unknown subcommand 'frob': give info, ls, cat, extract, verify or dump\n" + hint},
+        {"frob", 2, "Error: unknown subcommand 'frob': give info, ls, cat, extract, verify, dump, export, refs or diff\n" + hint},
+        {"frob " + quote(path), 2, "Error: unknown subcommand 'frob': give info, ls, cat, extract, verify, dump, export, refs or diff\n" + hint},
         {"ls --bogus", 2,
          "Error: unknown option '--bogus'\nRun 'quillmere-dat ls --help' for the options.\n"},
     };

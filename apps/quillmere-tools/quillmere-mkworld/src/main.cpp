@@ -7,6 +7,8 @@
 #include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/worldgen/crowded_world.hpp>
 #include <quillmere/worldgen/profiles.hpp>
+#include <quillmere/worldgen/world_patch.hpp>
+#include <quillmere/dat/file_ids.hpp>
 
 #include <CLI/CLI.hpp>
 
@@ -19,6 +21,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,16 @@ void print_progress(std::size_t done, std::size_t total) {
     std::fprintf(stderr, "\rquillmere-mkworld: %zu / %zu files", done, total);
     if (done == total) std::fputc('\n', stderr);
     std::fflush(stderr);
+}
+
+// One line per change: "0x12000002 changed: a scene's object moved (objects[0].frame.origin.x)".
+void print_patch(const std::vector<quillmere_worldgen::PatchChange>& changes) {
+    for (const auto& change : changes) {
+        std::cout << quillmere_dat::file_ids::file_id_text(change.id) << ' '
+                  << quillmere_worldgen::patch_kind_name(change.kind) << ": " << change.what;
+        if (!change.field.empty()) std::cout << " (" << change.field << ')';
+        std::cout << '\n';
+    }
 }
 
 }  // namespace
@@ -77,6 +90,11 @@ int main(int argc, char** argv) {
     app.add_flag("--sound", sound,
                  "Write the demo or large world without its deliberately damaged records (every record decodes)")
         ->excludes("--crowd");
+    bool patch = false;
+    app.add_flag("--patch", patch,
+                 "Write the world's second version, as a client patch would leave it: a scene's object moved, a "
+                 "model replaced, a terrain word changed, a record added and one removed, listed on standard "
+                 "output");
     if (const auto status = quillmere_tool_support::parse_command_line(app, argc, argv)) return *status;
     const std::uint64_t seed = *parse_seed(seed_text);
 
@@ -88,12 +106,13 @@ int main(int argc, char** argv) {
     const quillmere_worldgen::Progress progress = quillmere_system::is_terminal(stderr)
                                                       ? quillmere_worldgen::Progress(print_progress)
                                                       : quillmere_worldgen::Progress();
-    const auto world = crowd_name.empty() ? quillmere_worldgen::build_world(
-                                                *quillmere_worldgen::parse_profile(profile_name), seed, progress,
-                                                sound ? quillmere_worldgen::Damage::none
-                                                      : quillmere_worldgen::Damage::deliberate)
-                                          : quillmere_worldgen::build_crowded_world(
-                                                *quillmere_worldgen::parse_crowd(crowd_name), objects, seed);
+    auto world = crowd_name.empty() ? quillmere_worldgen::build_world(
+                                          *quillmere_worldgen::parse_profile(profile_name), seed, progress,
+                                          sound ? quillmere_worldgen::Damage::none
+                                                : quillmere_worldgen::Damage::deliberate)
+                                    : quillmere_worldgen::build_crowded_world(
+                                          *quillmere_worldgen::parse_crowd(crowd_name), objects, seed);
+    if (patch) print_patch(quillmere_worldgen::patch_world(world));
     const std::pair<const quillmere_dat::DatWriter*, const char*> archives[] = {
         {&world.portal(), quillmere_worldgen::portal_file_name},
         {&world.cell(), quillmere_worldgen::cell_file_name},

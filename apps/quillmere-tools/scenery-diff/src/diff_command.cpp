@@ -1,5 +1,6 @@
 #include "diff_command.hpp"
 
+#include "causes_report.hpp"
 #include "diff_map_collector.hpp"
 
 #include <quillmere/bake_diff/bake_comparison.hpp>
@@ -22,15 +23,21 @@ using quillmere_bake_diff::SourceKind;
 // Writes each landblock's report as it comes, and keeps what the map needs.
 class ReportListener final : public quillmere_bake_diff::ComparisonListener {
 public:
-    ReportListener(std::FILE* out, bool json, quillmere_bake_diff::PlacementLimit limit, DiffMapCollector* map)
-        : out_(out), json_(json), limit_(limit), map_(map) {}
+    ReportListener(std::FILE* out, bool json, quillmere_bake_diff::PlacementLimit limit, DiffMapCollector* map,
+                   quillmere_archive_diff::SceneryCauses* causes)
+        : out_(out), json_(json), limit_(limit), map_(map), causes_(causes) {}
 
     std::expected<void, ContextError> landblock(const LandblockComparison& comparison) override {
         if (map_ != nullptr) {
             if (auto kept = map_->add(comparison); !kept) return kept;
         }
-        return out_.append(json_ ? quillmere_bake_diff::landblock_json(comparison, limit_)
-                                 : quillmere_bake_diff::landblock_text(comparison, limit_));
+        if (auto written = out_.append(json_ ? quillmere_bake_diff::landblock_json(comparison, limit_)
+                                             : quillmere_bake_diff::landblock_text(comparison, limit_));
+            !written || causes_ == nullptr) {
+            return written;
+        }
+        const auto found = causes_->causes(comparison.landblock);
+        return out_.append(json_ ? causes_json(comparison.landblock, found) : causes_text(found));
     }
 
     [[nodiscard]] std::size_t placements_not_shown() const noexcept { return limit_.not_shown(); }
@@ -42,6 +49,7 @@ private:
     bool json_;
     quillmere_bake_diff::PlacementLimit limit_;
     DiffMapCollector* map_;
+    quillmere_archive_diff::SceneryCauses* causes_;
 };
 
 std::expected<void, ContextError> write_map(const std::filesystem::path& path, const std::string& svg) {
@@ -67,10 +75,14 @@ std::expected<bool, quillmere_tool_support::ToolFailure> run_diff(const DiffRequ
             ContextError("--map needs two folders: " + utf8_text(not_folder.path) + what), true));
     }
 
+    std::optional<quillmere_archive_diff::SceneryCauses> causes;
+    if (request.archives) {
+        causes = QM_TRY(quillmere_archive_diff::SceneryCauses::open(request.archives->first, request.archives->second));
+    }
     DiffMapCollector map;
     const auto limit = request.limit ? quillmere_bake_diff::PlacementLimit(*request.limit)
                                      : quillmere_bake_diff::PlacementLimit();
-    ReportListener listener(out, request.json, limit, request.map ? &map : nullptr);
+    ReportListener listener(out, request.json, limit, request.map ? &map : nullptr, causes ? &*causes : nullptr);
     const auto summary = QM_TRY(quillmere_bake_diff::compare_bakes(a, b, listener));
     const std::size_t not_shown = listener.placements_not_shown();
     QM_TRY_VOID(listener.write(request.json ? quillmere_bake_diff::summary_json(summary, not_shown)

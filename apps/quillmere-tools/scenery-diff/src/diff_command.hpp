@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace scenery_diff_tool {
 
@@ -19,6 +20,10 @@ struct DiffRequest {
     bool json = false;                             // JSON Lines instead of text
     std::optional<std::filesystem::path> map;      // the map of the differences, an SVG file
     std::optional<std::size_t> limit;              // the most placements the report shows
+    // The two versions of the world the bakes were made from (folders of the
+    // two archives): each differing landblock gets the changed records that
+    // can explain it.
+    std::optional<std::pair<std::filesystem::path, std::filesystem::path>> archives;
 };
 
 // The map's file name must end in ".svg"; anything else is refused

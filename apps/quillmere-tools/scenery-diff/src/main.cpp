@@ -5,6 +5,8 @@
 #include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     using namespace quillmere_tool_support;
@@ -36,15 +38,26 @@ int main(int argc, char** argv) {
                                : "'" + text + "' is not a count: give a whole number, 0 or more";
                 },
                 "N"));
+    std::vector<std::string> archives;
+    app.add_option("--archives", archives,
+                   "The folders of the two versions of the world the bakes were made from (each with "
+                   "client_portal.dat and client_cell_1.dat): each differing landblock gets the changed records "
+                   "that can explain it, its terrain or objects, the scenes its vertices chose and the models "
+                   "those scenes place")
+        ->expected(2)
+        ->type_name("OLD_DIR NEW_DIR");
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
     if (!map.empty()) {
         if (auto named = scenery_diff_tool::check_map_name(map); !named) return usage_error(app, named.error());
     }
     scenery_diff_tool::DiffRequest request{quillmere_system::utf8_path(a), quillmere_system::utf8_path(b), json,
-                                             std::nullopt, std::nullopt};
+                                             std::nullopt, std::nullopt, std::nullopt};
     if (limit_option->count() > 0) request.limit = limit;
     if (!map.empty()) request.map = map;
+    if (!archives.empty()) {
+        request.archives = {quillmere_system::utf8_path(archives[0]), quillmere_system::utf8_path(archives[1])};
+    }
     const auto result = scenery_diff_tool::run_diff(request, stdout);
     if (!result) {
         if (result.error().usage) return usage_error(app, result.error().error);

@@ -225,9 +225,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 }  // namespace
 
-// The demo square holds A7B2's damaged terrain and A8B3's damaged objects:
-// each is hatched with what it lost and the decoder's reason as its
-// tooltip, apart from the landblocks that simply have no terrain.
+// The demo square holds A7B2's damaged terrain, A8B3's damaged objects and
+// a damaged scene most landblocks use: each landblock is hatched with what
+// it lost and the decoder's reason as its tooltip, apart from the
+// landblocks that simply have no terrain.
 TEST(SceneryMap, ADamagedLandblockIsDrawnApartFromAnAbsentOne) {
     const auto world = open_demo();
     const MapData map = collect_map(world, quillmere_world::landblock_rectangle(0xA3AE, 0xAFBA), false);
@@ -247,12 +248,20 @@ TEST(SceneryMap, ADamagedLandblockIsDrawnApartFromAnAbsentOne) {
         }
         damaged[title_of(elements, group)] = label;
     }
-    ASSERT_EQ(damaged.size(), 2U);
-    const auto first = damaged.begin();
-    EXPECT_TRUE(first->first.starts_with("0xA7B2FFFF: ")) << first->first;
-    EXPECT_EQ(first->second, "terrain damaged: nothing baked");
-    EXPECT_TRUE(std::next(first)->first.starts_with("0xA8B3FFFE: ")) << std::next(first)->first;
-    EXPECT_EQ(std::next(first)->second, "objects damaged: no buildings");
+    // Two tooltips of landblock records; the landblocks that used the
+    // damaged scene 0x12000FFE (and nothing else damaged) share a third.
+    const auto label_of = [&](std::string_view tooltip_start) {
+        for (const auto& [tooltip, label] : damaged) {
+            if (tooltip.starts_with(tooltip_start)) return label;
+        }
+        return std::string("(none)");
+    };
+    EXPECT_TRUE(label_of("0xA7B2FFFF: ").starts_with("terrain damaged: nothing baked")) << label_of("0xA7B2FFFF: ");
+    EXPECT_TRUE(label_of("0xA8B3FFFE: ").starts_with("objects damaged: no buildings")) << label_of("0xA8B3FFFE: ");
+    EXPECT_EQ(label_of("0x12000FFE: "), "scene damaged: it places nothing");
+    std::size_t with_damage = 0;
+    for (const auto& entry : map.landblocks) with_damage += entry.damage.empty() ? 0 : 1;
+    EXPECT_EQ(with_class(elements, "damaged").size(), with_damage);
 }
 
 // Every dropped object's tooltip gives the numbers its test compared, and

@@ -35,8 +35,16 @@ std::string road_vertex(const LandblockMap& entry, float x, float y) {
 
 // What a damaged record takes away from its landblock.
 std::string damage_label(const quillmere_world::RecordProblem& problem) {
-    if (quillmere_dat::file_ids::is_landblock_terrain(problem.file_id)) return "terrain damaged: nothing baked";
-    return "objects damaged: no buildings";
+    using quillmere_dat::RecordKind;
+    switch (problem.kind) {
+        case RecordKind::terrain: return "terrain damaged: nothing baked";
+        case RecordKind::objects: return "objects damaged: no buildings";
+        case RecordKind::scene: return "scene damaged: it places nothing";
+        case RecordKind::gfxobj: return "model damaged: no mesh";
+        case RecordKind::setup: return "setup damaged: made of its other parts";
+        case RecordKind::region: break;
+    }
+    return "region damaged";
 }
 
 }  // namespace

@@ -112,6 +112,13 @@ void DatWriter::add_file(std::uint32_t id, std::vector<std::uint8_t> bytes, bool
     files_.insert_or_assign(id, std::move(file));
 }
 
+std::optional<DatWriter::AddedFile> DatWriter::added_file(std::uint32_t id) const {
+    const auto found = files_.find(id);
+    if (found == files_.end()) return std::nullopt;
+    const bool compressed = (found->second.bit_flags & DatFileEntry::compressed_flag) != 0;
+    return AddedFile{compressed ? utils::decompress_lrs(found->second.bytes) : found->second.bytes, compressed};
+}
+
 std::vector<std::uint8_t> DatWriter::build() const {
     const std::uint32_t payload = block_size_ - 4;
 

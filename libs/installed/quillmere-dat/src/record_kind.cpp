@@ -69,6 +69,13 @@ std::expected<RecordKinds, quillmere_common::ContextError> RecordKinds::of_archi
     return RecordKinds(true, std::move(scenes));
 }
 
+void RecordKinds::merge(const RecordKinds& other) {
+    holds_region_ = holds_region_ || other.holds_region_;
+    scenes_.insert(scenes_.end(), other.scenes_.begin(), other.scenes_.end());
+    std::ranges::sort(scenes_);
+    scenes_.erase(std::ranges::unique(scenes_).begin(), scenes_.end());
+}
+
 std::optional<RecordKind> RecordKinds::kind_of(std::uint32_t id) const {
     if (const auto kind = kind_from_id(id, holds_region_)) return kind;
     if (std::ranges::binary_search(scenes_, id)) return RecordKind::scene;

@@ -7,6 +7,7 @@
 #include <expected>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace quillmere_dat {
@@ -32,6 +33,17 @@ public:
     // `file_size`, `root_offset` and the free-list fields are always set by
     // the writer.
     void set_header(const DatHeader& header) { header_ = header; }
+
+    // Removes a file added before; an id never added is no error.
+    void remove_file(std::uint32_t id) { files_.erase(id); }
+
+    // A file added before, as it was added (decompressed), and whether it is
+    // stored compressed; nothing for an id never added.
+    struct AddedFile {
+        std::vector<std::uint8_t> bytes;
+        bool compressed = false;
+    };
+    [[nodiscard]] std::optional<AddedFile> added_file(std::uint32_t id) const;
 
     [[nodiscard]] std::size_t file_count() const noexcept { return files_.size(); }
 

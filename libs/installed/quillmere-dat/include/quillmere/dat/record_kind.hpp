@@ -60,6 +60,10 @@ public:
     // The rule without the region's scene lists: ids alone.
     static RecordKinds by_id_only(bool holds_region) { return RecordKinds(holds_region, {}); }
 
+    // The rule for two versions of one archive: a region held by either,
+    // and the scenes either region lists.
+    void merge(const RecordKinds& other);
+
     // The record's kind, or nothing when neither its id nor the region tells.
     [[nodiscard]] std::optional<RecordKind> kind_of(std::uint32_t id) const;
 

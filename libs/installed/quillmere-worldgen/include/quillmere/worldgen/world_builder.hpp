@@ -36,6 +36,9 @@ public:
         cell_.add_file(id, std::move(bytes), compressed);
     }
 
+    void remove_portal(std::uint32_t id) { portal_.remove_file(id); }
+    void remove_cell(std::uint32_t id) { cell_.remove_file(id); }
+
     [[nodiscard]] const quillmere_dat::DatWriter& portal() const noexcept { return portal_; }
     [[nodiscard]] const quillmere_dat::DatWriter& cell() const noexcept { return cell_; }
 
