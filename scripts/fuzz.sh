@@ -17,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(archive lrs region cell_landblock landblock_info scene setup_model gfx_obj bsp_node baker bake_diff)
+all_targets=(archive lrs region cell_landblock landblock_info scene setup_model gfx_obj bsp_node baker bake_diff archive_diff)
 seconds=${1:-60}
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: seconds per target must be a positive number" >&2; exit 2; }
 shift || true

@@ -4,14 +4,12 @@
 // with the reader written from the format's description.
 
 #include "fuzz_checks.hpp"
+#include "memory_file.hpp"
 #include "reference_archive.hpp"
 
 #include <quillmere/dat/archive_check.hpp>
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/dat/utils/lrs.hpp>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -23,6 +21,7 @@ namespace {
 using quillmere_dat::DatDatabase;
 using quillmere_dat::DatFileEntry;
 using ExpectedFiles = std::map<std::uint32_t, quillmere_fuzz::reference::Entry>;
+using quillmere_fuzz::MemoryFile;
 using quillmere_fuzz::fail;
 using quillmere_fuzz::require;
 
@@ -31,31 +30,6 @@ using quillmere_fuzz::require;
 // skipping the interesting first files.
 constexpr std::size_t max_files_read = 256;
 constexpr std::uint64_t max_bytes_read = std::uint64_t{64} << 20;
-
-// One in-memory file for the whole run, rewritten for each input.
-class MemoryFile {
-public:
-    MemoryFile() : fd_(::memfd_create("quillmere-fuzz-archive", MFD_CLOEXEC)) {
-        if (fd_ < 0) fail("memfd_create failed");
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    ~MemoryFile() { ::close(fd_); }
-
-    std::string path_with(std::span<const std::uint8_t> bytes) const {
-        if (::ftruncate(fd_, 0) != 0) fail("ftruncate failed");
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t wrote = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-            if (wrote <= 0) fail("pwrite failed");
-            done += static_cast<std::size_t>(wrote);
-        }
-        return "/proc/self/fd/" + std::to_string(fd_);
-    }
-
-private:
-    int fd_;
-};
 
 // Whether the format's reading of a file finds it damaged the way an
 // archive check does: stored bytes that cannot be gathered, a block read
@@ -121,7 +95,7 @@ void check_file(const DatDatabase& archive, const quillmere_fuzz::reference::Arc
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const MemoryFile memory_file;
+    static const MemoryFile memory_file("quillmere-fuzz-archive");
     const auto input = quillmere_fuzz::input_span(data, size);
 
     quillmere_fuzz::reference::Archive expected(input);

@@ -7,15 +7,13 @@
 // compared with itself must be the same without a file decompressed.
 
 #include "fuzz_checks.hpp"
+#include "memory_file.hpp"
 
 #include <quillmere/archive_diff/archive_comparison.hpp>
 #include <quillmere/archive_diff/decoded_record.hpp>
 #include <quillmere/archive_diff/record_kind.hpp>
 #include <quillmere/archive_diff/references.hpp>
 #include <quillmere/dat/dat_database.hpp>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -25,6 +23,7 @@ namespace {
 
 namespace archive_diff = quillmere_archive_diff;
 using quillmere_dat::DatDatabase;
+using quillmere_fuzz::MemoryFile;
 using quillmere_fuzz::fail;
 using quillmere_fuzz::require;
 
@@ -32,30 +31,6 @@ using quillmere_fuzz::require;
 // make each of them the whole archive; only the first ids are compared, so
 // one input's work stays small.
 constexpr std::uint32_t ids_compared = 256;
-
-class MemoryFile {
-public:
-    MemoryFile() : fd_(::memfd_create("quillmere-fuzz-archive-diff", MFD_CLOEXEC)) {
-        if (fd_ < 0) fail("memfd_create failed");
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    ~MemoryFile() { ::close(fd_); }
-
-    std::string path_with(std::span<const std::uint8_t> bytes) const {
-        if (::ftruncate(fd_, 0) != 0) fail("ftruncate failed");
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t wrote = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-            if (wrote <= 0) fail("pwrite failed");
-            done += static_cast<std::size_t>(wrote);
-        }
-        return "/proc/self/fd/" + std::to_string(fd_);
-    }
-
-private:
-    int fd_;
-};
 
 // The ids selected: the first `ids_compared` of either directory.
 std::set<std::uint32_t> first_ids(const DatDatabase& a, const DatDatabase& b) {
@@ -106,8 +81,8 @@ void decode_changed(const archive_diff::ArchiveDifference& difference, const Dat
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const MemoryFile old_file;
-    static const MemoryFile new_file;
+    static const MemoryFile old_file("quillmere-fuzz-archive-diff-old");
+    static const MemoryFile new_file("quillmere-fuzz-archive-diff-new");
     const auto input = quillmere_fuzz::input_span(data, size);
     if (input.size() < 4) return 0;
     const std::size_t old_size =
