@@ -5,7 +5,12 @@
 //   extract of the large cell archive  against get_file of every file and a
 //                                      plain open, write, close of each;
 //   diff of the large cell archive     against opening both versions and
-//     and its patched version          get_file of the changed files in both;
+//     and its patched version          get_file of the changed files in both,
+//                                      and against reading the stored bytes
+//                                      of every file both versions hold (the
+//                                      directories carry no digest, so a
+//                                      comparison cannot tell an unchanged
+//                                      file without reading it);
 //   refs of a model over both large    against opening both archives;
 //     archives
 //   export of the large cell archive   against get_file and decoding of every
@@ -139,6 +144,30 @@ void diff_archives(benchmark::State& state, const std::filesystem::path& old_pat
     state.counters["changed"] = static_cast<double>(changed.size());
 }
 
+// The stored bytes of every file both versions hold, read in both.
+std::size_t read_common_files(const DatDatabase& old_archive, const DatDatabase& new_archive) {
+    std::size_t bytes = 0;
+    for (const auto& entry : old_archive.entries()) {
+        const auto* other = new_archive.find_entry(entry.id);
+        if (other == nullptr) continue;
+        auto old_bytes = old_archive.read_file_data(entry.offset, entry.size);
+        auto new_bytes = new_archive.read_file_data(other->offset, other->size);
+        if (!old_bytes || !new_bytes) quillmere_bench::setup_failure("cannot read a file both versions hold");
+        bytes += old_bytes->size() + new_bytes->size();
+    }
+    return bytes;
+}
+
+void diff_archives_reading_all(benchmark::State& state, const std::filesystem::path& old_path,
+                               const std::filesystem::path& new_path) {
+    const std::vector<std::string> diff{QUILLMERE_DAT_EXE, "diff", old_path.string(), new_path.string()};
+    if (run_process(diff) != 1) quillmere_bench::setup_failure("quillmere-dat diff does not find the versions differ");
+    quillmere_bench::run_paired(
+        state, [&] { benchmark::DoNotOptimize(run_process(diff)); },
+        [&] { benchmark::DoNotOptimize(read_common_files(open_or_stop(old_path), open_or_stop(new_path))); });
+    state.counters["files"] = static_cast<double>(open_or_stop(old_path).file_count());
+}
+
 void find_references(benchmark::State& state, const quillmere_bench::WorldPaths& world, const std::string& id) {
     // The world's few damaged records are listed on standard error.
     const std::vector<std::string> refs{QUILLMERE_DAT_EXE, "refs",          world.portal.string(), world.cell.string(),
@@ -196,6 +225,9 @@ void register_all() {
     }))->Iterations(6);
     manual(benchmark::RegisterBenchmark("DatTool/diff/large_cell_patched", [](benchmark::State& s) {
         diff_archives(s, quillmere_bench::large_world().cell, quillmere_bench::patched_large_world().cell);
+    }))->Iterations(10);
+    manual(benchmark::RegisterBenchmark("DatTool/diff/large_cell_patched_every_file", [](benchmark::State& s) {
+        diff_archives_reading_all(s, quillmere_bench::large_world().cell, quillmere_bench::patched_large_world().cell);
     }))->Iterations(10);
     manual(benchmark::RegisterBenchmark("DatTool/refs/large_world_prop", [](benchmark::State& s) {
         find_references(s, quillmere_bench::large_world(), "0x01001001");

@@ -4,6 +4,7 @@
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/world/decision_trace.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -41,8 +42,21 @@ void append_integer(std::string& out, Integer value) {
     out.append(text, static_cast<std::size_t>(end - text));
 }
 
-void append_string(std::string& out, const Json& value) {
-    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+// A text the JSON library would write unchanged between quotes: printable
+// ASCII without a quote or a backslash, as every field name and id is.
+bool needs_no_escape(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; });
+}
+
+void append_string(std::string& out, std::string_view text) {
+    if (needs_no_escape(text)) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
+    out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // How containers are laid out: over lines, or all on one line.
@@ -73,7 +87,7 @@ void append_container(std::string& out, const Json& value, std::size_t depth, La
         first = false;
         if (!flat) append_newline(out, depth + 1);
         if (object) {
-            append_string(out, Json(it.key()));
+            append_string(out, it.key());
             out += ": ";
         }
         append_value(out, *it, depth + 1, layout);
@@ -89,7 +103,7 @@ void append_value(std::string& out, const Json& value, std::size_t depth, Layout
         case Json::value_t::number_integer: append_integer(out, value.get<std::int64_t>()); break;
         case Json::value_t::number_unsigned: append_integer(out, value.get<std::uint64_t>()); break;
         case Json::value_t::number_float: append_number(out, value.get<double>()); break;
-        case Json::value_t::string: append_string(out, value); break;
+        case Json::value_t::string: append_string(out, value.get_ref<const std::string&>()); break;
         case Json::value_t::array:
         case Json::value_t::object: append_container(out, value, depth, layout); break;
         case Json::value_t::binary:

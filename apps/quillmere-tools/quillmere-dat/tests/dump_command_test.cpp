@@ -280,6 +280,19 @@ TEST(DumpJson, FloatsReadBackToTheirBitsAsFloatsAndAsDoubles) {
     }
 }
 
+TEST(DumpJson, TextsAreEscapedWhereJsonNeedsItAndOtherwiseKept) {
+    using quillmere_dat_tool::Json;
+    const Json value = quillmere_dat_tool::JsonObject()
+                           .add("plain 0x01", "A-z ~ {}")
+                           .add("back\\slash", "tab\t")
+                           .add("utf-8", "w\xC3\xB6rld")
+                           .add("cut", "x\xC3")
+                           .take();
+    EXPECT_EQ(quillmere_dat_tool::json_line(value),
+              "{\"plain 0x01\": \"A-z ~ {}\", \"back\\\\slash\": \"tab\\t\", \"utf-8\": \"w\xC3\xB6rld\", "
+              "\"cut\": \"x\xEF\xBF\xBD\"}");
+}
+
 TEST(DumpJson, ContainersOfScalarsStayOnOneLine) {
     using quillmere_dat_tool::Json;
     const Json value = quillmere_dat_tool::JsonObject()
