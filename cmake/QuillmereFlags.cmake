@@ -22,6 +22,12 @@ target_compile_options(quillmere_flags INTERFACE
   # own operator+ for strings at -O2 (a known false positive, fixed in 13).
   $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 
+# Archives can be larger than 2 GiB: on 32-bit Linux, file offsets are
+# 32 bits wide unless asked for in 64 (opening such a file fails otherwise).
+if(NOT WIN32)
+  target_compile_definitions(quillmere_flags INTERFACE _FILE_OFFSET_BITS=64)
+endif()
+
 # Helpers for components: one library per folder, its public headers under
 # include/, its sources under src/ and its tests under tests/.
 

@@ -48,7 +48,9 @@ std::expected<std::filesystem::path, ContextError> locate_archive(const ArchiveC
 std::vector<std::filesystem::path> tool_search_places(std::string_view file_name,
                                                      std::span<const std::filesystem::path> fixed_paths) {
     std::vector<std::filesystem::path> places{quillmere_system::utf8_path(std::string(file_name))};
-    places.insert(places.end(), fixed_paths.begin(), fixed_paths.end());
+    for (const auto& path : fixed_paths) {
+        if (path.is_absolute()) places.push_back(path);
+    }
     return places;
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -49,7 +50,9 @@ TEST_F(LocatorTest, EnvironmentComesFirstAndEmptyValueIsACandidate) {
 }
 
 TEST_F(LocatorTest, SymbolicLinksAreFollowedAndAnyKindOfFileCounts) {
-    fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+    std::error_code error;
+    fs::create_symlink(dir_ / "nowhere", dir_ / "dangling", error);
+    if (error) GTEST_SKIP() << "this system makes no symbolic links here: " << error.message();
     const std::vector<fs::path> fixed = {dir_ / "dangling", dir_};
     EXPECT_EQ(locate_archive({"client_cell_1.dat", std::nullopt, fixed}), dir_);
 }

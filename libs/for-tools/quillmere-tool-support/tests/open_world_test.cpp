@@ -116,7 +116,11 @@ TEST(OpenWorld, WithoutPathOrVariableTheCurrentFolderThenTheFixedPlacesAreSearch
                                                             : "no cell archive: give --world DIR, --cell PATH or set QUILLMERE_CELL_DAT";
         std::string where = std::string(file_name) + " is in none of the places looked: " +
                             (fs::current_path() / file_name).string() + " (the current folder)";
+#ifndef _WIN32
         for (const auto& path : fixed) where += ", " + path.string();
+#else
+        (void)fixed;  // Linux paths, which the tools do not look for on Windows
+#endif
         return std::vector<std::string>{looked, where};
     };
     in_folder(nothing_here, [&] {

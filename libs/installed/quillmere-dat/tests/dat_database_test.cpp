@@ -98,6 +98,9 @@ TEST(DatDatabaseOpen, HeaderCutShortNamesTheFirstIncompleteField) {
 // data: BinRead, inside the frame of the field it cut, with the system's
 // error innermost. Positioning stays an Io error.
 TEST(DatDatabaseOpen, AReadFailureInTheHeaderIsABinReadNamingTheField) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows does not open a folder as a file, so reading one cannot fail";
+#endif
     const std::string directory = testing::TempDir() + "archive-that-is-a-directory";
     std::filesystem::create_directories(directory);
     const auto database = DatDatabase::open(directory);

@@ -89,8 +89,9 @@ inline std::map<std::string, std::string> golden() {
 }
 
 // The tools' end-to-end tests run them through a POSIX shell, which Windows
-// lacks: there they are skipped (scripts/check-windows.sh runs the same
-// tests from Linux against the Windows programs, under Wine).
+// lacks: there they are skipped (the determinism check's windows
+// configuration runs the Windows programs from Linux, under Wine, and
+// compares their output with the Linux build's).
 #ifdef _WIN32
 inline constexpr bool has_posix_shell = false;
 #else

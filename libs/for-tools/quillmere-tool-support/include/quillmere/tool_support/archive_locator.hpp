@@ -34,7 +34,9 @@ std::span<const std::filesystem::path> cell_fixed_paths();
 
 // Where the tools (not the check) look for an archive that no option or
 // variable names: the current folder first (`file_name` as a relative
-// path), then the check's fixed places.
+// path), then those of the check's fixed places that are absolute paths on
+// this system. They are Linux paths: on Windows, where they would name a
+// folder on the current drive, the tools do not look there.
 [[nodiscard]] std::vector<std::filesystem::path> tool_search_places(std::string_view file_name,
                                                                     std::span<const std::filesystem::path> fixed_paths);
 
