@@ -44,7 +44,7 @@ if wanted windows; then
   cmake --workflow --preset windows >"$log" 2>&1
   status=$?
   summary=$(grep -E "tests passed|tests failed" "$log" | tail -n 1)
-  skipped=$(grep -c "Skipped" "$log")
+  skipped=$(grep -c '\*\*\*Skipped' "$log")
   record "Windows test suite under Wine" $status "($summary; $skipped skipped, log: $log)"
 fi
 
