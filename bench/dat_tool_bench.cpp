@@ -116,10 +116,16 @@ void extract_files(benchmark::State& state, const std::filesystem::path& archive
     empty_folders();
 }
 
+// quillmere-dat diff of the two versions, once tried: it must find they differ.
+std::vector<std::string> diff_command(const std::filesystem::path& old_path, const std::filesystem::path& new_path) {
+    std::vector<std::string> diff{QUILLMERE_DAT_EXE, "diff", old_path.string(), new_path.string()};
+    if (run_process(diff) != 1) quillmere_bench::setup_failure("quillmere-dat diff does not find the versions differ");
+    return diff;
+}
+
 void diff_archives(benchmark::State& state, const std::filesystem::path& old_path,
                    const std::filesystem::path& new_path) {
-    const std::vector<std::string> diff{QUILLMERE_DAT_EXE, "diff", old_path.string(), new_path.string()};
-    if (run_process(diff) != 1) quillmere_bench::setup_failure("quillmere-dat diff does not find the versions differ");
+    const std::vector<std::string> diff = diff_command(old_path, new_path);
     // The changed files, found once and untimed: what any comparison must read
     // besides the directories.
     std::vector<std::uint32_t> changed;
@@ -160,8 +166,7 @@ std::size_t read_common_files(const DatDatabase& old_archive, const DatDatabase&
 
 void diff_archives_reading_all(benchmark::State& state, const std::filesystem::path& old_path,
                                const std::filesystem::path& new_path) {
-    const std::vector<std::string> diff{QUILLMERE_DAT_EXE, "diff", old_path.string(), new_path.string()};
-    if (run_process(diff) != 1) quillmere_bench::setup_failure("quillmere-dat diff does not find the versions differ");
+    const std::vector<std::string> diff = diff_command(old_path, new_path);
     quillmere_bench::run_paired(
         state, [&] { benchmark::DoNotOptimize(run_process(diff)); },
         [&] { benchmark::DoNotOptimize(read_common_files(open_or_stop(old_path), open_or_stop(new_path))); });

@@ -40,8 +40,10 @@ if [[ $wanted == all || $wanted == deb ]]; then
 
   sudo_cmd=()
   [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "./$deb" >/dev/null
-  trap '"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 remove -y -qq quillmere >/dev/null' EXIT
+  # As scripts/install-deps.sh does: wait for a package lock another install holds.
+  apt=("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  "${apt[@]}" install -y -qq "./$deb" >/dev/null
+  trap '"${apt[@]}" remove -y -qq quillmere >/dev/null' EXIT
   tried=$(mktemp -d)
   /usr/bin/quillmere-mkworld --out "$tried/world" --profile demo --seed 1 2>/dev/null
   QUILLMERE_PORTAL_DAT=$tried/world/client_portal.dat QUILLMERE_CELL_DAT=$tried/world/client_cell_1.dat \
