@@ -150,16 +150,30 @@ void diff_archives(benchmark::State& state, const std::filesystem::path& old_pat
     state.counters["changed"] = static_cast<double>(changed.size());
 }
 
-// The stored bytes of every file both versions hold, read in both.
+// The stored bytes of every file both versions hold, read in both. The
+// directories are walked side by side in id order, as diff walks them, so no
+// lookup costs the floor anything diff does not pay.
 std::size_t read_common_files(const DatDatabase& old_archive, const DatDatabase& new_archive) {
     std::size_t bytes = 0;
-    for (const auto& entry : old_archive.entries()) {
-        const auto* other = new_archive.find_entry(entry.id);
-        if (other == nullptr) continue;
-        auto old_bytes = old_archive.read_file_data(entry.offset, entry.size);
-        auto new_bytes = new_archive.read_file_data(other->offset, other->size);
+    const auto old_entries = old_archive.entries();
+    const auto new_entries = new_archive.entries();
+    auto old_entry = old_entries.begin();
+    auto new_entry = new_entries.begin();
+    while (old_entry != old_entries.end() && new_entry != new_entries.end()) {
+        if (old_entry->id < new_entry->id) {
+            ++old_entry;
+            continue;
+        }
+        if (new_entry->id < old_entry->id) {
+            ++new_entry;
+            continue;
+        }
+        auto old_bytes = old_archive.read_file_data(old_entry->offset, old_entry->size);
+        auto new_bytes = new_archive.read_file_data(new_entry->offset, new_entry->size);
         if (!old_bytes || !new_bytes) quillmere_bench::setup_failure("cannot read a file both versions hold");
         bytes += old_bytes->size() + new_bytes->size();
+        ++old_entry;
+        ++new_entry;
     }
     return bytes;
 }
