@@ -52,5 +52,23 @@ function(quillmere_add_tests name)
   endif()
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main quillmere::flags)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${QUILLMERE_TEST_PROPERTIES})
 endfunction()
+
+# Build speed. Each target's sources are compiled in batches of eight, one
+# translation unit per batch, so the standard library's and the project's
+# headers are parsed once per batch instead of once per file; file-local
+# names are therefore unique within a target. A compiler cache is used when
+# the machine has one.
+option(QUILLMERE_UNITY_BUILD "Compile each target's sources in batches (faster whole builds)" ON)
+if(QUILLMERE_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # A batch includes its sources, so GCC takes their anonymous namespaces
+  # for a header's and warns of every test fixture declared in one.
+  target_compile_options(quillmere_flags INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()
+find_program(QUILLMERE_CCACHE ccache)
+if(QUILLMERE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QUILLMERE_CCACHE})
+endif()

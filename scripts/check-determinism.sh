@@ -15,15 +15,26 @@
 #
 #   scripts/check-determinism.sh                  # every configuration
 #   scripts/check-determinism.sh gcc-O2 aarch64   # only these
+#   scripts/check-determinism.sh --native-build build/dev gcc-O2
 #
-# Build folders: build/det-<configuration> (the asan configuration reuses
-# build/asan when it exists); run files under
-# build/det-runs/<configuration>/<mode>.
+# Build folders: build/det-<configuration>; the asan configuration reuses
+# build/asan when it exists, and --native-build DIR gives the gcc -O2
+# configurations (and the native tools the Windows ones are compared with)
+# an existing GCC build to take their tools from, brought up to date here.
+# Run files under build/det-runs/<configuration>/<mode>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C  # file-name order of the run files, as the golden digest takes it
 
-scripts/install-deps.sh clang-19 libclang-rt-19-dev qemu-user
+native_dir=build/det-gcc-O2
+native_prebuilt=""
+if [[ ${1:-} == --native-build ]]; then
+  [[ -f ${2:-}/CMakeCache.txt ]] || { echo "check-determinism: --native-build needs a configured build folder" >&2; exit 2; }
+  native_dir=${2%/}
+  native_prebuilt=yes
+  shift 2
+fi
+
 
 golden_file=apps/quillmere-tools/scenery-bake-determinism/golden/demo-world.txt
 golden() { awk -v key="$1" '$1 == key { print $2 }' "$golden_file"; }
@@ -37,11 +48,11 @@ asan_dir=build/det-asan
 # name | build folder | compiler, or cross:TRIPLET for a cross build | CMAKE_CXX_FLAGS | environment of the runs
 configurations=(
   "gcc-O0|build/det-gcc-O0|g++|-O0|"
-  "gcc-O2|build/det-gcc-O2|g++|-O2|"
+  "gcc-O2|$native_dir|g++|-O2|"
   "gcc-O3-x86-64-v3|build/det-gcc-O3-x86-64-v3|g++|-O3 -march=x86-64-v3|"
   "clang-O2|build/det-clang-O2|clang++-19|-O2|"
   "asan|$asan_dir||asan|ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
-  "gcc-O2-libm-without-FMA|build/det-gcc-O2|g++|-O2|GLIBC_TUNABLES=$no_fma_libm"
+  "gcc-O2-libm-without-FMA|$native_dir|g++|-O2|GLIBC_TUNABLES=$no_fma_libm"
   "aarch64|build/det-aarch64|cross:aarch64-linux-gnu|-O2|"
   "s390x|build/det-s390x|cross:s390x-linux-gnu|-O2|"
   "i686|build/det-i686|cross:i686-linux-gnu|-O2 -msse2 -mfpmath=sse|"
@@ -75,32 +86,45 @@ selected() {
   return 1
 }
 
+# The packages of the selected configurations, in one install.
+needed=()
+for entry in "${configurations[@]}"; do
+  IFS='|' read -r name dir compiler flags run_env <<<"$entry"
+  selected "$name" || continue
+  case $compiler in
+    clang++-19 | "") needed+=(fuzz) ;;
+    cross:*) needed+=(qemu-user "g++-${compiler#cross:}") ;;
+    windows) needed+=(windows) ;;
+  esac
+done
+scripts/install-deps.sh "${needed[@]}"
+
 built=()
 build_tools() {  # build folder, compiler, flags; output in build/det-logs
   local dir=$1 compiler=$2 flags=$3 done_dir
   for done_dir in "${built[@]}"; do [[ $done_dir == "$dir" ]] && return 0; done
   local log=build/det-logs/${dir##*/}.log
   mkdir -p build/det-logs
-  if [[ $flags == asan ]]; then
+  if [[ $dir == "$native_dir" && -n $native_prebuilt ]]; then
+    : # configured already: its targets are brought up to date below
+  elif [[ $flags == asan ]]; then
     if [[ ! -f $dir/CMakeCache.txt ]]; then
       cmake --preset asan -B "$dir" -DQUILLMERE_BUILD_TESTS=OFF >"$log" 2>&1 || { tail -n 40 "$log" >&2; return 1; }
     fi
   elif [[ $compiler == windows ]]; then
-    scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 >>"$log" 2>&1
     # The build the Windows archive is packed from (scripts/package.sh).
     cmake --preset windows-tools -B "$dir" >>"$log" 2>&1 || { tail -n 40 "$log" >&2; return 1; }
   elif [[ $compiler == cross:* ]]; then
-    scripts/install-deps.sh "g++-${compiler#cross:}" >>"$log" 2>&1
     # Only the world generator and the check are built: the other tools are
     # configured against the host's libraries and never built.
-    cmake -S . -B "$dir" --toolchain cmake/toolchains/debian-cross.cmake \
+    cmake -S . -B "$dir" -G Ninja --toolchain cmake/toolchains/debian-cross.cmake \
       -DQUILLMERE_CROSS_TRIPLET="${compiler#cross:}" -DCMAKE_BUILD_TYPE=None \
       -DCMAKE_CXX_FLAGS="$flags" -DQUILLMERE_BUILD_TESTS=OFF -DQUILLMERE_WARNINGS_AS_ERRORS=OFF \
       >"$log" 2>&1 || { tail -n 40 "$log" >&2; return 1; }
   else
     # Warnings stay warnings here: GCC 12 at -O3 reports false positives in
     # the standard library's string code; the dev preset keeps them errors.
-    cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=None \
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=None \
       -DCMAKE_CXX_FLAGS="$flags" -DQUILLMERE_BUILD_TESTS=OFF -DQUILLMERE_WARNINGS_AS_ERRORS=OFF \
       >"$log" 2>&1 || { tail -n 40 "$log" >&2; return 1; }
   fi
@@ -118,9 +142,9 @@ build_tools() {  # build folder, compiler, flags; output in build/det-logs
 # byte for byte: scenery-bake --out - and quillmere-dat cat. Prints what
 # differs; nothing when all is the same.
 same_standard_output() {  # Windows tools folder, world, run folder
-  local windows_bin=$1 world=$2 out=$3 native=build/det-gcc-O2/apps/quillmere-tools
-  build_tools build/det-gcc-O2 g++ -O2 || { echo "NO: the native build for comparison failed"; return 1; }
-  cmake --build build/det-gcc-O2 -j2 --target scenery-bake quillmere-dat >/dev/null 2>&1 ||
+  local windows_bin=$1 world=$2 out=$3 native=$native_dir/apps/quillmere-tools
+  build_tools "$native_dir" g++ -O2 || { echo "NO: the native build for comparison failed"; return 1; }
+  cmake --build "$native_dir" -j2 --target scenery-bake quillmere-dat >/dev/null 2>&1 ||
     { echo "NO: the native build for comparison failed"; return 1; }
   local bake_args=(--portal "$world/client_portal.dat" --cell "$world/client_cell_1.dat" --landblocks A9B4-AAB5
                    --math portable --out -)

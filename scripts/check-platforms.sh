@@ -1,29 +1,34 @@
 #!/usr/bin/env bash
-# Everything this project tries on other platforms, more than CI has time
-# for (CI runs a part of it, see .ci/run):
-# 1. scripts/check-determinism.sh, every configuration: native builds, cross
-#    builds for aarch64, s390x, i686, armhf, riscv64 and ppc64el under
-#    qemu-user, and Windows under Wine;
+# Everything this project tries beyond CI, more than CI has time for (CI runs
+# one representative of each, see .ci/run):
+# 1. scripts/check-determinism.sh, every configuration: native builds (gcc
+#    -O0, -O2 and -O3 for x86-64-v3, clang -O2, the sanitizers), cross builds
+#    for aarch64, s390x, i686, armhf, riscv64 and ppc64el under qemu-user, and
+#    Windows under Wine;
 # 2. the whole test suite built for Windows and run under Wine (the tests
 #    that need a POSIX shell are skipped there, and counted);
 # 3. the libraries' unit tests built for big-endian s390x and 32-bit i686 and
-#    run under qemu-user.
+#    run under qemu-user;
+# 4. the libraries alone built (the libs preset), the tools' packages out of
+#    reach;
+# 5. every fuzz target for five minutes (scripts/fuzz.sh 300).
 # Prints a line per part and exits non-zero when any part fails.
 #
 #   scripts/check-platforms.sh                  # every part
-#   scripts/check-platforms.sh qemu windows     # some: determinism, windows, qemu
+#   scripts/check-platforms.sh qemu windows     # some: determinism, windows, qemu, libs, fuzz
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
 
 parts=("$@")
-((${#parts[@]} == 0)) && parts=(determinism windows qemu)
+((${#parts[@]} == 0)) && parts=(determinism windows qemu libs fuzz)
 for part in "${parts[@]}"; do
   case $part in
-    determinism | windows | qemu) ;;
-    *) echo "usage: $0 [determinism] [windows] [qemu]" >&2; exit 2 ;;
+    determinism | windows | qemu | libs | fuzz) ;;
+    *) echo "usage: $0 [determinism] [windows] [qemu] [libs] [fuzz]" >&2; exit 2 ;;
   esac
 done
+scripts/install-deps.sh platforms
 wanted() { [[ " ${parts[*]} " == *" $1 "* ]]; }
 
 mkdir -p build/platform-logs
@@ -39,7 +44,6 @@ if wanted determinism; then
 fi
 
 if wanted windows; then
-  scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest >/dev/null
   log=build/platform-logs/windows.log
   cmake --workflow --preset windows >"$log" 2>&1
   status=$?
@@ -58,10 +62,9 @@ if wanted qemu; then
     name=${triplet%%-*}
     dir=build/unit-$name
     log=build/platform-logs/unit-$name.log
-    scripts/install-deps.sh "g++-$triplet" qemu-user googletest >/dev/null
     status=0
     {
-      cmake -S . -B "$dir" --toolchain cmake/toolchains/debian-cross.cmake -DQUILLMERE_CROSS_TRIPLET="$triplet" \
+      cmake -S . -B "$dir" -G Ninja --toolchain cmake/toolchains/debian-cross.cmake -DQUILLMERE_CROSS_TRIPLET="$triplet" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$flags" -DQUILLMERE_WARNINGS_AS_ERRORS=OFF &&
         cmake --build "$dir" -j2 --target "${library_tests[@]}"
     } >"$log" 2>&1 || status=1
@@ -75,6 +78,17 @@ if wanted qemu; then
     fi
     record "library tests on $name under qemu" $status "($tests tests, log: $log)"
   done
+fi
+
+if wanted libs; then
+  log=build/platform-logs/libs.log
+  cmake --workflow --preset libs >"$log" 2>&1
+  record "the libraries alone" $? "(log: $log)"
+fi
+
+if wanted fuzz; then
+  scripts/fuzz.sh 300
+  record "every fuzz target for 300 s" $? ""
 fi
 
 echo

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (the fuzz preset: clang 19, AddressSanitizer and
-# UndefinedBehaviorSanitizer), writes their seed corpora from the demo world,
-# and runs every target for the given number of seconds, two at a time.
+# Builds the libFuzzer targets in the asan tree (clang 19, AddressSanitizer and
+# UndefinedBehaviorSanitizer: the objects the sanitized suite runs), writes
+# their seed corpora from the demo world, and runs every target for the given
+# number of seconds, two at a time.
 #
 #   scripts/fuzz.sh [seconds-per-target] [target...]   # default: 60, all targets
 #
-# Under build/fuzz/fuzz/: corpus/<target> keeps what the fuzzer found
+# Under build/asan/fuzz/: corpus/<target> keeps what the fuzzer found
 # interesting and grows from run to run; seeds/<target> is rewritten each time;
 # fuzz/regressions/<target> is replayed first. Anything found (crash, hang,
 # leak, memory blow-up) lands in findings/<target>/ with the log in
 # logs/<target>.log, and the script exits with status 1. Minimise a finding
-# with `build/fuzz/fuzz/fuzz-<target> -minimize_crash=1 -runs=10000 FILE`,
+# with `build/asan/fuzz/fuzz-<target> -minimize_crash=1 -runs=10000 FILE`,
 # fix it, and add it to fuzz/regressions/<target>/.
 #
 # QUILLMERE_FUZZ_JOBS sets how many targets run at once (default 2).
@@ -28,11 +29,11 @@ for target in "${targets[@]}"; do
 done
 jobs=${QUILLMERE_FUZZ_JOBS:-2}
 
-scripts/install-deps.sh clang-19 libclang-rt-19-dev
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+scripts/install-deps.sh fuzz
+[[ -f build/asan/CMakeCache.txt ]] || cmake --preset asan >/dev/null
+cmake --build --preset asan --target fuzzers quillmere-fuzz-seeds
 
-out=build/fuzz/fuzz
+out=build/asan/fuzz
 "$out/quillmere-fuzz-seeds" "$out/seeds"
 
 # A single allocation above 64 MB is a finding: every decoder must bound what

@@ -3,7 +3,8 @@
 # - build/packages/quillmere-<version>-win64.zip: the Windows tools (the
 #   windows-tools preset, linked statically), the README;
 # - build/packages/quillmere_<version>_<arch>.deb: the tools and the libraries
-#   of the bench preset's optimised build. It is installed with
+#   of the bench preset's optimised build, or of the configured build folder
+#   given after `deb` (CI packs its dev tree). It is installed with
 #   `apt-get install ./file.deb` (root, or sudo), and the installed tools then
 #   write the demo world and bake it to the golden digest; the package is
 #   removed again afterwards.
@@ -11,16 +12,18 @@
 #   scripts/package.sh            # both, and the install test
 #   scripts/package.sh windows    # only the archive
 #   scripts/package.sh deb        # only the Debian package and its test
+#   scripts/package.sh deb build/dev   # the same, from that build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
 
 wanted=${1:-all}
+deb_build=${2:-build/bench}
 out=build/packages
 mkdir -p "$out"
 
 if [[ $wanted == all || $wanted == windows ]]; then
-  scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  scripts/install-deps.sh windows
   cmake --preset windows-tools >/dev/null
   cmake --build --preset windows-tools
   (cd build/windows-tools && cpack -G ZIP -B "$PWD/../packages" >/dev/null)
@@ -30,10 +33,16 @@ if [[ $wanted == all || $wanted == windows ]]; then
 fi
 
 if [[ $wanted == all || $wanted == deb ]]; then
-  scripts/install-deps.sh dpkg-dev
-  cmake --preset bench >/dev/null
-  cmake --build --preset bench
-  (cd build/bench && cpack -G DEB -B "$PWD/../packages" >/dev/null)
+  scripts/install-deps.sh package
+  if [[ $deb_build == build/bench ]]; then
+    cmake --preset bench >/dev/null
+  elif [[ ! -f $deb_build/CMakeCache.txt ]]; then
+    echo "package: $deb_build is not a configured build folder" >&2
+    exit 2
+  fi
+  cmake --build "$deb_build" -j2
+  rm -f "$out"/quillmere_*.deb
+  (cd "$deb_build" && cpack -G DEB -B "$OLDPWD/$out" >/dev/null)
   deb=$(ls "$out"/quillmere_*.deb)
   echo "package: $deb"
   dpkg-deb --info "$deb" | sed -n '/Depends/p'

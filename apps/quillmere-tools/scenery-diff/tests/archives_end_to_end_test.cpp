@@ -19,7 +19,7 @@ using test_world::quote;
 
 namespace {
 
-void bake(const fs::path& world, const fs::path& out) {
+void bake_world(const fs::path& world, const fs::path& out) {
     const Outcome baked = test_world::run_command(
         quote(SCENERY_BAKE_EXE) + " --portal " + quote((world / "client_portal.dat").string()) + " --cell " +
         quote((world / "client_cell_1.dat").string()) + " --accept-damaged --replace --out " + quote(out.string()));
@@ -40,8 +40,8 @@ TEST(SceneryDiffArchives, EveryMovedLandblockIsExplainedByRecordsThePatchChanged
         patched.insert(quillmere_dat::file_ids::file_id_text(change.id));
     }
     ASSERT_TRUE(world.write(new_world).has_value());
-    bake(old_world, root / "old-bake");
-    bake(new_world, root / "new-bake");
+    bake_world(old_world, root / "old-bake");
+    bake_world(new_world, root / "new-bake");
 
     const Outcome diffed = test_world::run_command(quote(SCENERY_DIFF_EXE) + " " + quote((root / "old-bake").string()) +
                                                    " " + quote((root / "new-bake").string()) + " --json --archives " +

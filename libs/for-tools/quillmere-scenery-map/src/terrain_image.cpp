@@ -17,8 +17,7 @@ namespace quillmere_scenery_map {
 
 namespace {
 
-constexpr int cells = 8;
-constexpr int side = quillmere_dat::landblock::vertices_per_side;
+constexpr int cells_per_side = 8;
 constexpr double cell_metres = 24.0;
 constexpr int most_pixels_per_cell = 48;
 constexpr double diagonal_shade = 0.85;
@@ -60,9 +59,9 @@ palette::Rgb triangle_colour(const Vertex3& a, const Vertex3& p, const Vertex3& 
 void paint_landblock(TerrainRaster& raster, const LandblockMap& entry, const HeightRange& range, int left, int top,
                      int ppc) {
     const auto fill_square = [&](std::uint32_t colour) {
-        for (int row = 0; row < cells * ppc; ++row) {
+        for (int row = 0; row < cells_per_side * ppc; ++row) {
             auto* line = &raster.pixels[static_cast<std::size_t>(top + row) * static_cast<std::size_t>(raster.width)];
-            std::fill(line + left, line + left + cells * ppc, colour);
+            std::fill(line + left, line + left + cells_per_side * ppc, colour);
         }
     };
     if (!entry.terrain) {
@@ -71,11 +70,11 @@ void paint_landblock(TerrainRaster& raster, const LandblockMap& entry, const Hei
     }
     const auto& heights = entry.terrain->heights;
     const auto vertex = [&](int x, int y) {
-        return Vertex3{x * cell_metres, y * cell_metres,
-                       static_cast<double>(heights[static_cast<std::size_t>(x * side + y)])};
+        const auto height = heights[static_cast<std::size_t>(x * quillmere_dat::landblock::vertices_per_side + y)];
+        return Vertex3{x * cell_metres, y * cell_metres, static_cast<double>(height)};
     };
-    for (int cx = 0; cx < cells; ++cx) {
-        for (int cy = 0; cy < cells; ++cy) {
+    for (int cx = 0; cx < cells_per_side; ++cx) {
+        for (int cy = 0; cy < cells_per_side; ++cy) {
             const Vertex3 h00 = vertex(cx, cy), h10 = vertex(cx + 1, cy);
             const Vertex3 h01 = vertex(cx, cy + 1), h11 = vertex(cx + 1, cy + 1);
             const bool rising = quillmere_scenery_bake::height::cell_split_rising(
@@ -93,7 +92,7 @@ void paint_landblock(TerrainRaster& raster, const LandblockMap& entry, const Hei
             // Pixel (ix, iy) of the cell counts east and north from its
             // south-west corner; its centre is at ((ix + .5) / ppc, (iy + .5) / ppc).
             for (int iy = 0; iy < ppc; ++iy) {
-                const int row = top + (cells - 1 - cy) * ppc + (ppc - 1 - iy);
+                const int row = top + (cells_per_side - 1 - cy) * ppc + (ppc - 1 - iy);
                 auto* line = &raster.pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(raster.width)];
                 const int column = left + cx * ppc;
                 for (int ix = 0; ix < ppc; ++ix) {
@@ -134,13 +133,13 @@ HeightRange height_range(const MapData& map) {
 }
 
 int terrain_pixels_per_cell(const MapGrid& grid) {
-    const int most_cells = static_cast<int>(std::max(grid.columns(), grid.rows())) * cells;
+    const int most_cells = static_cast<int>(std::max(grid.columns(), grid.rows())) * cells_per_side;
     return std::clamp(terrain_image_side / most_cells, 1, most_pixels_per_cell);
 }
 
 TerrainRaster terrain_raster(const MapData& map, const MapGrid& grid, const HeightRange& range, int pixels_per_cell) {
     const int ppc = std::max(pixels_per_cell, 1);
-    const int block = cells * ppc;
+    const int block = cells_per_side * ppc;
     TerrainRaster raster;
     raster.width = static_cast<int>(grid.columns()) * block;
     raster.height = static_cast<int>(grid.rows()) * block;

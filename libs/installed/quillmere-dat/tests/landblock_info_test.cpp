@@ -20,7 +20,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::vector<std::string> frame_messages(const quillmere_dat::error::ReadError& error) {
+std::vector<std::string> frame_message_list(const quillmere_dat::error::ReadError& error) {
     std::vector<std::string> out;
     for (const auto& frame : error.frames()) out.push_back(frame.message());
     return out;
@@ -213,7 +213,7 @@ TEST(LandblockInfo, FailuresCarryOneFramePerLevelInnermostFirst) {
         const auto info = LandblockInfo::unpack(reader);
         ASSERT_FALSE(info.has_value()) << c.what;
         EXPECT_TRUE(info.error().is_end_of_data()) << c.what;
-        EXPECT_EQ(frame_messages(info.error()), c.frames) << c.what;
+        EXPECT_EQ(frame_message_list(info.error()), c.frames) << c.what;
         EXPECT_EQ(reader.position(), 0U) << c.what;
     }
 }

@@ -4,6 +4,7 @@
 // test, which the check leaves off.
 
 #include "fetch_record.hpp"
+#include "object_recorder.hpp"
 
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/scenery_bake/building_footprint.hpp>
@@ -46,12 +47,6 @@ private:
     world::SceneCache cache_;
 };
 
-class Recorder final : public quillmere_scenery_bake::ObjectObserver {
-public:
-    void object_considered(const ConsideredObject& object) override { seen.push_back(object); }
-    std::vector<ConsideredObject> seen;
-};
-
 }  // namespace
 
 TEST(DemoDrops, EveryObjectIsReportedOnceAndEveryReasonButSlopeOccurs) {
@@ -78,7 +73,7 @@ TEST(DemoDrops, EveryObjectIsReportedOnceAndEveryReasonButSlopeOccurs) {
             buildings = quillmere_scenery_bake::building_footprints(*info, meshes);
         }
 
-        Recorder recorder;
+        world_test::ObjectRecorder recorder;
         scenes.object_counts.clear();
         const auto watched = quillmere_scenery_bake::bake_landblock_impl(
             *region, *terrain, std::uint32_t{landblock} << 16, scenes, meshes, buildings, {.observer = &recorder});

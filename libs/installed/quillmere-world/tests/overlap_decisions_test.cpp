@@ -4,6 +4,8 @@
 // landblocks (thousands of footprints, so the baker's index does the work)
 // and on every landblock of the demo world and of a slice of the large one.
 
+#include "object_recorder.hpp"
+
 #include <quillmere/world/landblock_baker.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/world/landblocks.hpp>
@@ -28,12 +30,6 @@ using quillmere_scenery_bake::ConsideredObject;
 using quillmere_scenery_bake::Footprint;
 using quillmere_scenery_bake::ObjectFate;
 using quillmere_worldgen::Crowd;
-
-class Recorder final : public quillmere_scenery_bake::ObjectObserver {
-public:
-    void object_considered(const ConsideredObject& object) override { seen.push_back(object); }
-    std::vector<ConsideredObject> seen;
-};
 
 struct Replay {
     std::size_t placed = 0;
@@ -74,7 +70,7 @@ Replay replay_world(const world::World& opened, const std::vector<std::uint16_t>
     world::LandblockBaker baker(opened);
     Replay total;
     for (const std::uint16_t landblock : landblocks) {
-        Recorder recorder;
+        world_test::ObjectRecorder recorder;
         const auto bake = baker.bake(landblock, &recorder);
         if (!bake) continue;
         const Replay replay = replay_against_a_scan(bake->buildings, recorder.seen);
@@ -109,7 +105,7 @@ TEST(OverlapDecisions, CrowdedLandblocksOfEveryShapeDecideAsAScan) {
         const world::World opened = open_world(folder);
 
         world::LandblockBaker baker(opened);
-        Recorder recorder;
+        world_test::ObjectRecorder recorder;
         const auto bake = baker.bake(quillmere_worldgen::crowded_landblock, &recorder);
         ASSERT_TRUE(bake.has_value());
         ASSERT_EQ(recorder.seen.size(), 81U * c.objects);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Worlds written by the world generator into a temporary folder, once per
-// test program, and small helpers for tests that run the tools.
+// test run, and small helpers for tests that run the tools.
 
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/test_support/files.hpp>
@@ -21,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 namespace test_world {
 
@@ -48,14 +49,29 @@ struct WorldFiles {
     fs::path cell;
 };
 
-// The world of `profile` for seed 1, written on first use.
+// The world of `profile` for seed 1, written on first use. Under CTest the
+// test programs share the worlds: QUILLMERE_TEST_WORLDS names a folder,
+// emptied at the start of every CTest run, where the first program to need
+// a world writes it (into a folder of its own, renamed into place when
+// whole) and the others open it. Without the variable each program writes
+// its own.
 inline const WorldFiles& world(quillmere_worldgen::Profile profile) {
     static std::map<quillmere_worldgen::Profile, WorldFiles> worlds;
     if (const auto it = worlds.find(profile); it != worlds.end()) return it->second;
-    const fs::path folder = scratch() / ("world-" + std::to_string(static_cast<int>(profile)));
-    fs::create_directories(folder);
-    const auto written = quillmere_worldgen::build_world(profile, 1).write(folder);
-    EXPECT_TRUE(written.has_value());
+    const std::string name = "world-" + std::to_string(static_cast<int>(profile));
+    const char* shared = std::getenv("QUILLMERE_TEST_WORLDS");
+    const fs::path root = shared != nullptr && *shared != '\0' ? fs::path(shared) : scratch();
+    const fs::path folder = root / name;
+    if (!fs::exists(folder)) {
+        const fs::path writing = root / (name + ".writing-" + std::to_string(::getpid()));
+        fs::remove_all(writing);
+        fs::create_directories(writing);
+        EXPECT_TRUE(quillmere_worldgen::build_world(profile, 1).write(writing).has_value());
+        // Another program may have put the same world in place meanwhile.
+        std::error_code ignored;
+        fs::rename(writing, folder, ignored);
+        fs::remove_all(writing, ignored);
+    }
     return worlds[profile] = {folder / quillmere_worldgen::portal_file_name, folder / quillmere_worldgen::cell_file_name};
 }
 
