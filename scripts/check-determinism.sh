@@ -4,11 +4,12 @@
 # target CPU with fused multiply-add, the sanitizers, the C library's code
 # paths for a CPU without FMA; cross builds for aarch64, big-endian s390x,
 # 32-bit i686 and armhf, riscv64 and ppc64el run under qemu-user; and
-# Windows x86-64 run under Wine), writes the demo world with each and bakes it
-# in both math modes. Every configuration must write byte-identical archives
-# and bake the portable golden digest in portable mode; the native ones must
-# also bake the platform golden digest in platform mode, which the others only
-# report (their C libraries round as they do). The Windows configuration
+# Windows x86-64 run under Wine), writes the demo world and a crowded
+# landblock of each kind with each, and bakes the demo world in both math
+# modes. Every configuration must write byte-identical archives and bake the
+# portable golden digest in portable mode; the native ones must also bake the
+# platform golden digest in platform mode, which the others only report
+# (their C libraries round as they do). The Windows configuration
 # writes its world into a folder whose name has non-ASCII letters and
 # spaces, and its scenery-bake --out - and quillmere-dat cat must print the
 # native build's bytes. Prints one table row per configuration and mode.
@@ -215,8 +216,17 @@ for entry in "${configurations[@]}"; do
   rm -rf "$out"
   mkdir -p "$out"
   world=$out/$world_name
-  if ! env "${env_vars[@]}" "${runner[@]}" "$bin/quillmere-mkworld/quillmere-mkworld$exe" \
-         --out "$world" --profile demo --seed 1 >"$out/mkworld.log" 2>&1; then
+  # The demo world, and a crowded landblock of every kind of crowd (drawn
+  # by other code of the generator), all written by this configuration.
+  crowds=(points slivers clusters mixed)
+  generated=yes
+  env "${env_vars[@]}" "${runner[@]}" "$bin/quillmere-mkworld/quillmere-mkworld$exe" \
+    --out "$world" --profile demo --seed 1 >"$out/mkworld.log" 2>&1 || generated=""
+  for crowd in "${crowds[@]}"; do
+    env "${env_vars[@]}" "${runner[@]}" "$bin/quillmere-mkworld/quillmere-mkworld$exe" \
+      --out "$out/crowded/$crowd" --crowd "$crowd" --objects 200 --seed 3 >>"$out/mkworld.log" 2>&1 || generated=""
+  done
+  if [[ -z $generated ]]; then
     rows+=("$name|both|-|-|NO: the world generator failed (log: $out/mkworld.log)")
     failed=$((failed + 1))
     continue
@@ -224,6 +234,8 @@ for entry in "${configurations[@]}"; do
   world_note=""
   if [[ -n $reference_world ]] && ! diff -r -q "$reference_world" "$world" >/dev/null; then
     world_note="NO: the generated world differs from ${reference_world%/world}'s"
+  elif [[ -n $reference_world ]] && ! diff -r -q "${reference_world%/*}/crowded" "$out/crowded" >/dev/null; then
+    world_note="NO: a generated crowded world differs from ${reference_world%/*}'s"
   fi
   [[ -z $reference_world ]] && reference_world=$world
   if [[ -z $world_note && $compiler == windows ]]; then

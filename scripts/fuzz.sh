@@ -46,6 +46,7 @@ fuzz_options=(
   -print_final_stats=1
 )
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-19/bin/llvm-symbolizer}
 
 run_target() {
   local target=$1

@@ -21,6 +21,10 @@ std::string figure(double value) {
 
 std::string range(double low, double high) { return figure(low) + " \u2026 " + figure(high); }
 
+// The bake's single-precision figures, widened exactly.
+std::string figure(float value) { return figure(static_cast<double>(value)); }
+std::string range(float low, float high) { return range(static_cast<double>(low), static_cast<double>(high)); }
+
 // The vertex whose road bits the baker tested for a position (a position on
 // the far edge tests vertex 8), and its road bits; nothing without terrain.
 std::string road_vertex(const LandblockMap& entry, float x, float y) {

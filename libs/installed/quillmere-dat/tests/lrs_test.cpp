@@ -1,3 +1,5 @@
+#include "archive_test_support.hpp"
+
 #include <quillmere/dat/utils/lrs.hpp>
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@
 
 using quillmere_dat::utils::compress_lrs;
 using quillmere_dat::utils::decompress_lrs;
-using Bytes = std::vector<std::uint8_t>;
+using archive_test::Bytes;
 
 TEST(DecompressLrs, DecodesTokenStreams) {
     struct Case {

@@ -63,14 +63,14 @@ TEST(VertexHeights, LooksUpEachCodeInTheRegionTable) {
 TEST(TriangleHeight, VerticesGiveTheirGridHeightForEitherSplit) {
     const HeightGrid grid = rugged_grid();
     // Two landblocks, so that each vertex is reached from cells of both splits.
-    for (const std::uint32_t landblock_id : {0x0000U, 0xA9B4U}) {
+    for (const std::uint32_t landblock : {0x0000U, 0xA9B4U}) {
         for (int x = 0; x < 9; ++x) {
             for (int y = 0; y < 9; ++y) {
                 const float px = 24.0F * static_cast<float>(x);
                 const float py = 24.0F * static_cast<float>(y);
-                EXPECT_EQ(height::triangle_plane_height_from_grid(grid, landblock_id, px, py),
+                EXPECT_EQ(height::triangle_plane_height_from_grid(grid, landblock, px, py),
                           at(grid, x, y))
-                    << std::hex << landblock_id << std::dec << " vertex " << x << ", " << y;
+                    << std::hex << landblock << std::dec << " vertex " << x << ", " << y;
             }
         }
     }

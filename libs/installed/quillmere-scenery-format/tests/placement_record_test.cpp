@@ -41,7 +41,9 @@ TEST(PlacementRecord, ReadsEveryFieldOfTheBakersLineAsWrittenAndAsAFloat) {
     placement.scale = 1.5F;
     placement.source_cell_x = 8;
     placement.source_obj_idx = 4'000'000'000U;
-    const auto written = parse_placement_line(placement_line(placement));
+    // The record's texts are views into the line, which must outlive it.
+    const std::string printed = placement_line(placement);
+    const auto written = parse_placement_line(printed);
     ASSERT_TRUE(written.has_value()) << written.error();
     EXPECT_EQ(number(*written, Field::x), placement.x);
     EXPECT_EQ(number(*written, Field::z), placement.z);

@@ -21,6 +21,16 @@ constexpr std::uint32_t first_model = ids::first_prop;
 constexpr std::uint32_t mixed_models = 32;
 constexpr std::uint32_t cluster_count = 8;
 
+// A point with both coordinates between `low` and `high`, y drawn before x:
+// the order the crowded worlds have always been drawn in. Drawn in
+// statements of their own, never as two arguments of one call, whose order
+// each compiler chooses for itself.
+std::array<float, 2> draw_point(Random& random, float low, float high) {
+    const float y = random.between(low, high);
+    const float x = random.between(low, high);
+    return {x, y};
+}
+
 Scene crowded_scene(Crowd crowd, std::uint32_t objects, Random& random) {
     Scene scene{scene_id, {}};
     scene.objects.reserve(objects);
@@ -28,22 +38,24 @@ Scene crowded_scene(Crowd crowd, std::uint32_t objects, Random& random) {
     for (auto& centre : centres) centre = {random.between(2.0F, 22.0F), random.between(2.0F, 22.0F)};
     for (std::uint32_t i = 0; i < objects; ++i) {
         switch (crowd) {
-            case Crowd::points:
-                scene.objects.push_back(object_at(first_model, random.between(0.0F, 24.0F), random.between(0.0F, 24.0F)));
+            case Crowd::points: {
+                const auto [x, y] = draw_point(random, 0.0F, 24.0F);
+                scene.objects.push_back(object_at(first_model, x, y));
                 break;
+            }
             case Crowd::slivers:
                 scene.objects.push_back(
                     object_at(first_model, static_cast<float>(i) * 24.0F / static_cast<float>(objects), 6.0F));
                 break;
             case Crowd::clusters: {
                 const auto& centre = centres[random.below(cluster_count)];
-                scene.objects.push_back(object_at(first_model, centre[0] + random.between(-1.0F, 1.0F),
-                                                  centre[1] + random.between(-1.0F, 1.0F)));
+                const auto [dx, dy] = draw_point(random, -1.0F, 1.0F);
+                scene.objects.push_back(object_at(first_model, centre[0] + dx, centre[1] + dy));
                 break;
             }
             case Crowd::mixed: {
-                auto object = object_at(first_model + random.below(mixed_models), random.between(0.0F, 24.0F),
-                                        random.between(0.0F, 24.0F));
+                const auto [x, y] = draw_point(random, 0.0F, 24.0F);
+                auto object = object_at(first_model + random.below(mixed_models), x, y);
                 object.max_rotation = 360.0F;
                 object.min_scale = 0.5F;
                 object.max_scale = 1.5F;

@@ -405,7 +405,7 @@ double pow_multiprecision(double x, double y) noexcept {
         const long frac = fp.frac_bits();
         WithError ln2_with_error;
         const WithError ln_x_with_error = log_of_x(fp, &ln2_with_error);
-        const Limbs& ln2 = ln2_with_error.value;
+        const Limbs& ln2_limbs = ln2_with_error.value;
         const double ln2_error = ln2_with_error.error;
         const Limbs& ln_x = ln_x_with_error.value;
         const double ln_x_error = ln_x_with_error.error;
@@ -428,20 +428,20 @@ double pow_multiprecision(double x, double y) noexcept {
         // |z| = k ln 2 + r, 0 <= r < ln 2.
         const double k_estimate = std::floor(fp.approximate(z) / 0.6931471805599453);
         std::uint32_t k = k_estimate > 0 ? static_cast<std::uint32_t>(k_estimate) : 0;
-        Limbs k_ln2 = FixedPoint::mul_small(ln2, k);
+        Limbs k_ln2 = FixedPoint::mul_small(ln2_limbs, k);
         while (FixedPoint::less(z, k_ln2)) {
             --k;
-            k_ln2 = FixedPoint::sub(k_ln2, ln2);
+            k_ln2 = FixedPoint::sub(k_ln2, ln2_limbs);
         }
         Limbs r = FixedPoint::sub(z, k_ln2);
-        while (!FixedPoint::less(r, ln2)) {
-            r = FixedPoint::sub(r, ln2);
+        while (!FixedPoint::less(r, ln2_limbs)) {
+            r = FixedPoint::sub(r, ln2_limbs);
             ++k;
         }
         double r_error = z_error + static_cast<double>(k) * ln2_error;
         long scale = static_cast<long>(k);
         if (z_negative) {  // e^-|z| = 2^-(k+1) e^(ln 2 - r)
-            r = FixedPoint::sub(ln2, r);
+            r = FixedPoint::sub(ln2_limbs, r);
             r_error += ln2_error;
             scale = -scale - 1;
         }
