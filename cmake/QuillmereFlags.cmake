@@ -52,10 +52,32 @@ function(quillmere_add_tests name)
   endif()
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main quillmere::flags)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${QUILLMERE_TEST_PROPERTIES})
+  # The tests spend most of their time in the libraries and tools, which keep
+  # the build's optimisation; their own code, mostly assertions, compiles
+  # faster at -O1 (without any, the sanitized suite's own JSON reading and
+  # comparisons take longer than the compiling saves).
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-O1>)
+  if(QUILLMERE_TEST_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${QUILLMERE_TEST_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
-# Build speed. Each target's sources are compiled in batches of eight, one
+# Tests of the test program `target` that take far longer than the rest start
+# first in a parallel run, so that it does not end waiting for them: CTest
+# orders by COST until it has timed the tests itself.
+function(quillmere_long_tests target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_long_tests.cmake)
+  file(GENERATE OUTPUT ${file} CONTENT
+    "if(EXISTS \"$<TARGET_FILE:${target}>\")\n  set_tests_properties(${ARGN} PROPERTIES COST 1000)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
+# Build speed. Each target's sources are compiled in batches of sixteen, one
 # translation unit per batch, so the standard library's and the project's
 # headers are parsed once per batch instead of once per file; file-local
 # names are therefore unique within a target. A compiler cache is used when
@@ -63,7 +85,7 @@ endfunction()
 option(QUILLMERE_UNITY_BUILD "Compile each target's sources in batches (faster whole builds)" ON)
 if(QUILLMERE_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
   # A batch includes its sources, so GCC takes their anonymous namespaces
   # for a header's and warns of every test fixture declared in one.
   target_compile_options(quillmere_flags INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)

@@ -32,8 +32,8 @@ constexpr std::uint32_t BpnN = 0x42706E4E;
 constexpr std::uint32_t BpIn = 0x4270496E;
 constexpr std::uint32_t Bpnn = 0x42706E6E;
 
-const Plane plane{{0.0F, 0.0F, 1.0F}, -2.5F};
-const Sphere sphere{{1.0F, 2.0F, 3.0F}, 4.0F};
+const Plane sample_plane{{0.0F, 0.0F, 1.0F}, -2.5F};
+const Sphere sample_sphere{{1.0F, 2.0F, 3.0F}, 4.0F};
 
 // Hand-made wire pieces, written field by field as the format lays them out.
 void leaf_bytes(ByteWriter& w, BspTreeKind kind, std::uint32_t index, const std::vector<std::uint16_t>& ids = {}) {
@@ -41,14 +41,14 @@ void leaf_bytes(ByteWriter& w, BspTreeKind kind, std::uint32_t index, const std:
     w.write_u32(index);
     if (kind != BspTreeKind::physics) return;
     w.write_u32(1);  // solid
-    quillmere_dat::utils::pack(w, sphere);
+    quillmere_dat::utils::pack(w, sample_sphere);
     w.write_u32(static_cast<std::uint32_t>(ids.size()));
     for (const auto id : ids) w.write_u16(id);
 }
 
 void split_head(ByteWriter& w, std::uint32_t tag) {
     w.write_u32(tag);
-    quillmere_dat::utils::pack(w, plane);
+    quillmere_dat::utils::pack(w, sample_plane);
 }
 
 // A split's or a portal's head, then leaves 1 and 2 as its two children.
@@ -60,7 +60,7 @@ void head_over_two_leaves(ByteWriter& w, std::uint32_t tag, BspTreeKind kind) {
 
 void internal_trailer(ByteWriter& w, BspTreeKind kind, const std::vector<std::uint16_t>& ids) {
     if (kind == BspTreeKind::structural) return;
-    quillmere_dat::utils::pack(w, sphere);
+    quillmere_dat::utils::pack(w, sample_sphere);
     if (kind == BspTreeKind::physics) return;
     w.write_u32(static_cast<std::uint32_t>(ids.size()));
     for (const auto id : ids) w.write_u16(id);
@@ -98,7 +98,7 @@ TEST(BspLeaf, FieldsDependOnTheTreeKind) {
     ByteReader physics(w.bytes());
     const BspNode physics_leaf = BspNode::read(physics, BspTreeKind::physics).value();
     EXPECT_EQ(physics.position(), 36U);
-    EXPECT_EQ(physics_leaf, BspNode(BspLeaf{9, 1, sphere, {5, 6}}));
+    EXPECT_EQ(physics_leaf, BspNode(BspLeaf{9, 1, sample_sphere, {5, 6}}));
 
     ByteReader structural(drawing);
     EXPECT_EQ(BspNode::read(structural, BspTreeKind::structural).value(), node);
@@ -127,7 +127,7 @@ TEST(BspInternal, BpinOverTwoLeavesByKind) {
         EXPECT_EQ(reader.position(), c.size);
         const auto& internal = std::get<InternalNode>(node.value);
         EXPECT_EQ(std::string(internal.node_type.begin(), internal.node_type.end()), "BPIN");
-        EXPECT_EQ(internal.plane, plane);
+        EXPECT_EQ(internal.plane, sample_plane);
         EXPECT_EQ(as_leaf(internal.pos_child).leaf_index, 1U);
         EXPECT_EQ(as_leaf(internal.neg_child).leaf_index, 2U);
         EXPECT_EQ(internal.sphere.has_value(), c.kind != BspTreeKind::structural);
@@ -189,7 +189,7 @@ TEST(BspPortal, TrailingFieldsOnlyInDrawingTrees) {
     // lists: 4 + 4 + 2 + 2 * 4 = 18 bytes.
     ByteWriter drawing;
     head_over_two_leaves(drawing, bsp_portal_tag, BspTreeKind::drawing);
-    quillmere_dat::utils::pack(drawing, sphere);
+    quillmere_dat::utils::pack(drawing, sample_sphere);
     const std::uint64_t after_sphere = drawing.position();
     for (const std::uint32_t word : {1U, 2U}) drawing.write_u32(word);
     for (const std::uint16_t half : {0x0101, 0x0A00, 0x0B00, 0x0A01, 0x0B01}) drawing.write_u16(half);
@@ -198,7 +198,7 @@ TEST(BspPortal, TrailingFieldsOnlyInDrawingTrees) {
     const BspNode node = BspNode::read(reader, BspTreeKind::drawing).value();
     EXPECT_EQ(reader.remaining(), 0U);
     const auto& portal = std::get<BspPortal>(node.value);
-    EXPECT_EQ(portal.sphere, sphere);
+    EXPECT_EQ(portal.sphere, sample_sphere);
     EXPECT_EQ(portal.poly_ids, std::vector<std::uint16_t>{0x0101});
     EXPECT_EQ(portal.portals, (std::vector<PortalPoly>{{0x0A00, 0x0B00}, {0x0A01, 0x0B01}}));
     EXPECT_EQ(as_leaf(portal.pos_child).leaf_index, 1U);
@@ -228,7 +228,7 @@ TEST(BspRead, FailuresFailTheWholeTree) {
     };
     ByteWriter w;
     head_over_two_leaves(w, bsp_portal_tag, BspTreeKind::drawing);
-    quillmere_dat::utils::pack(w, sphere);
+    quillmere_dat::utils::pack(w, sample_sphere);
     w.write_u32(0);
     w.write_u32(2);
     for (const std::uint16_t half : {1, 2, 3, 4}) w.write_u16(half);
@@ -257,7 +257,7 @@ TEST(BspRead, HugeDeclaredCountsEndInEndOfData) {
     leaf_count.write_u32(bsp_leaf_tag);
     leaf_count.write_u32(0);
     leaf_count.write_u32(0);
-    quillmere_dat::utils::pack(leaf_count, sphere);
+    quillmere_dat::utils::pack(leaf_count, sample_sphere);
     leaf_count.write_u32(0xFFFFFFFF);
     leaf_count.write_u16(1);
     ByteReader leaf_reader(leaf_count.bytes());
@@ -265,7 +265,7 @@ TEST(BspRead, HugeDeclaredCountsEndInEndOfData) {
 
     ByteWriter portal_counts;
     head_over_two_leaves(portal_counts, bsp_portal_tag, BspTreeKind::drawing);
-    quillmere_dat::utils::pack(portal_counts, sphere);
+    quillmere_dat::utils::pack(portal_counts, sample_sphere);
     portal_counts.write_u32(0);
     portal_counts.write_u32(0xFFFFFFFF);
     ByteReader portal_reader(portal_counts.bytes());
@@ -290,9 +290,9 @@ BspNode positive_chain_node(std::size_t levels, std::uint32_t leaf_index) {
     for (std::size_t i = 1; i < levels; ++i) {
         InternalNode internal;
         internal.node_type = InternalNode::node_type_of(BPIn);
-        internal.plane = plane;
+        internal.plane = sample_plane;
         internal.pos_child = child(std::move(node));
-        internal.sphere = sphere;
+        internal.sphere = sample_sphere;
         node = BspNode(std::move(internal));
     }
     return node;
@@ -373,7 +373,7 @@ TEST(BspNode, MixedTreesRoundTripInEveryKind) {
         const bool structural = kind == BspTreeKind::structural;
         auto make_leaf = [physics](std::uint32_t index) {
             if (!physics) return BspNode(BspLeaf{index, 0, std::nullopt, {}});
-            return BspNode(BspLeaf{index, 1, sphere, {7, 8, 9}});
+            return BspNode(BspLeaf{index, 1, sample_sphere, {7, 8, 9}});
         };
         auto finish = [&](InternalNode& node) {
             if (!structural) node.sphere = Sphere{{9.0F, 8.0F, 7.0F}, 0.5F};
@@ -388,7 +388,7 @@ TEST(BspNode, MixedTreesRoundTripInEveryKind) {
 
         InternalNode childless;
         childless.node_type = InternalNode::node_type_of(0x58585858);
-        childless.plane = plane;
+        childless.plane = sample_plane;
         finish(childless);
 
         BspPortal portal;
@@ -396,14 +396,14 @@ TEST(BspNode, MixedTreesRoundTripInEveryKind) {
         portal.pos_child = child(std::move(negative_only));
         portal.neg_child = child(std::move(childless));
         if (drawing) {
-            portal.sphere = sphere;
+            portal.sphere = sample_sphere;
             portal.poly_ids = {1, 2, 3};
             portal.portals = {{5, 6}, {7, 8}};
         }
 
         InternalNode root;
         root.node_type = InternalNode::node_type_of(BPnN);
-        root.plane = plane;
+        root.plane = sample_plane;
         root.pos_child = child(make_leaf(2));
         root.neg_child = child(std::move(portal));
         finish(root);

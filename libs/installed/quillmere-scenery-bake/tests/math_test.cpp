@@ -1,5 +1,7 @@
 // The bake's math interface: platform mode is exactly the C library, portable
 // mode exactly the project's correctly rounded functions.
+#include "float_bits.hpp"
+
 #include <quillmere/scenery_bake/math.hpp>
 #include <quillmere/scenery_bake/portable_math.hpp>
 
@@ -15,8 +17,7 @@ using math::MathMode;
 
 namespace {
 
-std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
-std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+using baker_test::bits;
 
 }  // namespace
 

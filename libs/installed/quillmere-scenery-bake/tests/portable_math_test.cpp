@@ -5,6 +5,8 @@
 // code under test). Results are compared bit for bit; NaN results must be
 // the canonical quiet NaN.
 
+#include "float_bits.hpp"
+
 #include <quillmere/scenery_bake/portable_math.hpp>
 
 #include <gtest/gtest.h>
@@ -23,10 +25,9 @@ namespace {
 constexpr std::uint32_t nan_f = 0x7FC00000;
 constexpr std::uint64_t nan_d = 0x7FF8000000000000;
 
-float f(std::uint32_t bits) { return std::bit_cast<float>(bits); }
-std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
-double d(std::uint64_t b) { return std::bit_cast<double>(b); }
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using baker_test::bits;
+float f(std::uint32_t raw) { return std::bit_cast<float>(raw); }
+double d(std::uint64_t raw) { return std::bit_cast<double>(raw); }
 
 // A case's fields as name=0x..., so that a failure shows their bits.
 std::ostream& print_bits(std::ostream& os, std::initializer_list<std::pair<const char*, std::uint64_t>> fields) {

@@ -62,13 +62,13 @@ constexpr std::uint32_t two_over_pi_bits[] = {
 
 
 // |x| = (quadrant + r / (pi/2)) modulo 4 * (pi/2), |r| <= pi/4.
-struct Reduced {
+struct ReducedAngle {
     unsigned quadrant;  // 0..3
     DoubleDouble r;
 };
 
 // Reduction for finite |x| >= pi/4, given by its bits (sign bit clear).
-Reduced reduce(std::uint32_t abs_bits) noexcept {
+ReducedAngle reduce(std::uint32_t abs_bits) noexcept {
     // |x| = m * 2^e with an integer m < 2^24.
     const std::uint32_t m = (abs_bits & 0x7FFFFF) | 0x800000;
     const int e = static_cast<int>(abs_bits >> 23) - 150;
@@ -125,7 +125,7 @@ Reduced reduce(std::uint32_t abs_bits) noexcept {
     return {quadrant, r};
 }
 
-Reduced reduce_any(std::uint32_t abs_bits) noexcept {
+ReducedAngle reduce_any(std::uint32_t abs_bits) noexcept {
     if (abs_bits < 0x3F490FDB) {  // |x| < pi/4: nothing to reduce
         return {0, {static_cast<double>(std::bit_cast<float>(abs_bits)), 0.0}};
     }
@@ -152,7 +152,7 @@ struct ReducedFast {
 ReducedFast reduce_fast(std::uint32_t abs_bits) noexcept {
     if (abs_bits < 0x3F490FDB) return {0, static_cast<double>(std::bit_cast<float>(abs_bits))};
     if (abs_bits >= cody_waite_limit) {
-        const Reduced full = reduce(abs_bits);
+        const ReducedAngle full = reduce(abs_bits);
         return {full.quadrant, full.r.hi};
     }
     const double x = static_cast<double>(std::bit_cast<float>(abs_bits));
@@ -247,7 +247,7 @@ void sincosf(float x, float* sin_out, float* cos_out) noexcept {
     const bool cos_done = detail::round_if_certain(cd, cos_out);
     if (sin_done && cos_done) return;
 
-    const Reduced reduced = reduce_any(abs_bits);
+    const ReducedAngle reduced = reduce_any(abs_bits);
     DoubleDouble s_acc{};
     DoubleDouble c_acc{};
     sincos_kernel_accurate(reduced.r, &s_acc, &c_acc);
