@@ -19,8 +19,8 @@ declare -A groups=(
   [build]="cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev libcli11-dev libboost-dev zlib1g-dev
            librsvg2-dev pkgconf nlohmann-json3-dev libllvmlibc-19-dev libmpfr-dev binutils"
   # The asan preset and the fuzz targets: clang 19 with libFuzzer's runtime,
-  # and its symbolizer for the sanitizers' reports.
-  [fuzz]="clang-19 libclang-rt-19-dev llvm-19"
+  # its symbolizer for the sanitizers' reports and its linker.
+  [fuzz]="clang-19 libclang-rt-19-dev llvm-19 lld-19"
   # The map's rendering test opens its SVG in headless Chromium.
   [browser]="chromium"
   # Windows programs: cross-built, run under Wine.
