@@ -57,11 +57,7 @@ function(quillmere_add_tests name)
   # faster at -O1 (without any, the sanitized suite's own JSON reading and
   # comparisons take longer than the compiling saves).
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-O1>)
-  if(QUILLMERE_TEST_PROPERTIES)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${QUILLMERE_TEST_PROPERTIES})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
-  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${QUILLMERE_TEST_PROPERTIES})
 endfunction()
 
 # Tests of the test program `target` that take far longer than the rest start
@@ -91,6 +87,6 @@ if(QUILLMERE_UNITY_BUILD)
   target_compile_options(quillmere_flags INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 find_program(QUILLMERE_CCACHE ccache)
-if(QUILLMERE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+if(QUILLMERE_CCACHE AND EXISTS "${QUILLMERE_CCACHE}" AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QUILLMERE_CCACHE})
 endif()

@@ -36,7 +36,6 @@ if [[ ${1:-} == --native-build ]]; then
   shift 2
 fi
 
-
 golden_file=apps/quillmere-tools/scenery-bake-determinism/golden/demo-world.txt
 golden() { awk -v key="$1" '$1 == key { print $2 }' "$golden_file"; }
 runs_root=build/det-runs
@@ -93,7 +92,7 @@ for entry in "${configurations[@]}"; do
   IFS='|' read -r name dir compiler flags run_env <<<"$entry"
   selected "$name" || continue
   case $compiler in
-    clang++-19 | "") needed+=(fuzz) ;;
+    clang++-19 | "") needed+=(clang) ;;
     cross:*) needed+=(qemu-user "g++-${compiler#cross:}") ;;
     windows) needed+=(windows) ;;
   esac
@@ -218,11 +217,10 @@ for entry in "${configurations[@]}"; do
   world=$out/$world_name
   # The demo world, and a crowded landblock of every kind of crowd (drawn
   # by other code of the generator), all written by this configuration.
-  crowds=(points slivers clusters mixed)
   generated=yes
   env "${env_vars[@]}" "${runner[@]}" "$bin/quillmere-mkworld/quillmere-mkworld$exe" \
     --out "$world" --profile demo --seed 1 >"$out/mkworld.log" 2>&1 || generated=""
-  for crowd in "${crowds[@]}"; do
+  for crowd in points slivers clusters mixed; do
     env "${env_vars[@]}" "${runner[@]}" "$bin/quillmere-mkworld/quillmere-mkworld$exe" \
       --out "$out/crowded/$crowd" --crowd "$crowd" --objects 200 --seed 3 >>"$out/mkworld.log" 2>&1 || generated=""
   done

@@ -29,7 +29,7 @@ for target in "${targets[@]}"; do
 done
 jobs=${QUILLMERE_FUZZ_JOBS:-2}
 
-scripts/install-deps.sh fuzz
+scripts/install-deps.sh clang
 [[ -f build/asan/CMakeCache.txt ]] || cmake --preset asan >/dev/null
 cmake --build --preset asan --target fuzzers quillmere-fuzz-seeds
 

@@ -4,7 +4,7 @@
 # is listed here and nowhere else.
 #
 #   scripts/install-deps.sh                 # building and testing (scripts/test.sh)
-#   scripts/install-deps.sh fuzz windows    # and those groups' packages
+#   scripts/install-deps.sh clang windows   # and those groups' packages
 #   scripts/install-deps.sh ci              # everything .ci/run uses, at once
 #   scripts/install-deps.sh platforms       # everything scripts/check-platforms.sh uses
 #   scripts/install-deps.sh valgrind        # a package by its name
@@ -18,9 +18,9 @@ declare -A groups=(
   # math's verification program (LLVM's C library and MPFR are its oracles).
   [build]="cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev libcli11-dev libboost-dev zlib1g-dev
            librsvg2-dev pkgconf nlohmann-json3-dev libllvmlibc-19-dev libmpfr-dev binutils"
-  # The asan preset and the fuzz targets: clang 19 with libFuzzer's runtime,
-  # its symbolizer for the sanitizers' reports and its linker.
-  [fuzz]="clang-19 libclang-rt-19-dev llvm-19 lld-19"
+  # The asan preset (and its fuzz targets) and the clang determinism builds:
+  # clang 19, libFuzzer's runtime, the sanitizers' symbolizer and the linker.
+  [clang]="clang-19 libclang-rt-19-dev llvm-19 lld-19"
   # The map's rendering test opens its SVG in headless Chromium.
   [browser]="chromium"
   # Windows programs: cross-built, run under Wine.
@@ -32,8 +32,8 @@ declare -A groups=(
   # The Debian package's tools.
   [package]="dpkg-dev"
 )
-groups[ci]="${groups[fuzz]} ${groups[browser]} ${groups[windows]} ${groups[cross-ci]} ${groups[package]}"
-groups[platforms]="${groups[fuzz]} ${groups[windows]} ${groups[cross-all]}"
+groups[ci]="${groups[clang]} ${groups[browser]} ${groups[windows]} ${groups[cross-ci]} ${groups[package]}"
+groups[platforms]="${groups[clang]} ${groups[windows]} ${groups[cross-all]}"
 
 packages=(${groups[build]})
 for wanted in "$@"; do
