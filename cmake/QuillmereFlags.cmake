@@ -40,6 +40,16 @@ function(quillmere_add_library name alias)
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:include>)
+  quillmere_fuzzer_coverage(${name})
+endfunction()
+
+# With the fuzz targets built, the code they reach (the libraries and the
+# entry functions) records the coverage libFuzzer steers by. The tests and
+# tools, linked with the same library objects, need none.
+function(quillmere_fuzzer_coverage target)
+  if(QUILLMERE_BUILD_FUZZERS)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 function(quillmere_add_tests name)

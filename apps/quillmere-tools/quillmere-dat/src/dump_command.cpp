@@ -77,19 +77,6 @@ std::expected<void, ToolFailure> print_record(const std::filesystem::path& path,
     return {};
 }
 
-void add_dump_command(CLI::App& app, DumpCommand& dump) {
-    dump.command = app.add_subcommand("dump", "A record decoded and printed as JSON: every field, floats to the bit");
-    quillmere_tool_support::add_path_option(*dump.command, "ARCHIVE", dump.archive, "The archive")->required();
-    dump.command->add_option("ID", dump.id, "The record's id, 8 hexadecimal digits")->required();
-    dump.command
-        ->add_option(
-            "--type", dump.kind,
-            "The kind of record: region, terrain (a landblock's FFFF), objects (its FFFE), gfxobj, setup or scene; "
-            "without it, the kind the id gives: the region's id, a landblock's two records, 01... graphics objects, "
-            "02... setups, and the scenes the region lists")
-        ->type_name("KIND");
-}
-
 int run_dump_command(const CLI::App& app, const DumpCommand& dump) {
     using quillmere_tool_support::usage_error;
     const auto id = parse_file_id(dump.id);

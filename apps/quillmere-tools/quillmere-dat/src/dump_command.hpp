@@ -5,8 +5,6 @@
 #include <quillmere/dat/record_kind.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <cstdio>
 #include <expected>
@@ -49,9 +47,6 @@ struct DumpCommand {
     std::string id;
     std::string kind;
 };
-
-// Adds the dump subcommand to `app`, parsing into `dump`.
-void add_dump_command(CLI::App& app, DumpCommand& dump);
 
 // Runs dump after parsing and gives the exit status: an invalid id or kind,
 // or an id no kind follows from without --type, is a usage error; any other

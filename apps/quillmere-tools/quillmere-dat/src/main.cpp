@@ -15,6 +15,8 @@
 #include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -38,6 +40,20 @@ void report_unread(std::string_view command, const std::vector<UnreadFile>& unre
     }
     if (unread.size() > listed) text += "  ... and " + std::to_string(unread.size() - listed) + " more\n";
     std::fputs(text.c_str(), stderr);
+}
+
+// Adds the dump subcommand to `app`, parsing into `dump`.
+void add_dump_command(CLI::App& app, DumpCommand& dump) {
+    dump.command = app.add_subcommand("dump", "A record decoded and printed as JSON: every field, floats to the bit");
+    quillmere_tool_support::add_path_option(*dump.command, "ARCHIVE", dump.archive, "The archive")->required();
+    dump.command->add_option("ID", dump.id, "The record's id, 8 hexadecimal digits")->required();
+    dump.command
+        ->add_option(
+            "--type", dump.kind,
+            "The kind of record: region, terrain (a landblock's FFFF), objects (its FFFE), gfxobj, setup or scene; "
+            "without it, the kind the id gives: the region's id, a landblock's two records, 01... graphics objects, "
+            "02... setups, and the scenes the region lists")
+        ->type_name("KIND");
 }
 
 // The progress bar's stream: standard error when it is a terminal.

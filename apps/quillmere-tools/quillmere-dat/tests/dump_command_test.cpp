@@ -114,8 +114,11 @@ std::string no_kind_error(std::uint32_t id, const fs::path& path) {
 // Every file of both archives of the demo world, by the kind its id gives:
 // the scenes the region does not list need --type and are a usage error
 // without it, and the three damaged records (a scene, a terrain and an
-// objects record cut short) fail with the decoder's report.
-TEST(DumpTool, EveryRecordOfTheDemoWorldReadsBackBitForBit) {
+// objects record cut short) fail with the decoder's report. dump runs on the
+// first record of each kind and on every damaged one; that every record's
+// JSON reads back is export's test, which prints the same JSON in one
+// process.
+TEST(DumpTool, EachKindOfRecordOfTheDemoWorldReadsBackBitForBit) {
     QM_NEEDS_POSIX_SHELL();
     const auto& world = test_world::demo();
     const auto archives = test_world::open_archives(world.portal, world.cell);
@@ -125,34 +128,49 @@ TEST(DumpTool, EveryRecordOfTheDemoWorldReadsBackBitForBit) {
 
     std::map<std::string, int> decoded;
     std::vector<std::string> damaged;
-    const auto count = [&](bool ok, const char* kind, std::uint32_t id) {
-        if (ok) ++decoded[kind];
+    // Dumps `id` when it is the first of its kind or does not decode.
+    const auto check = [&]<typename Record>(std::type_identity<Record>, const fs::path& path,
+                                            const quillmere_dat::DatDatabase& archive, std::uint32_t id,
+                                            const char* record_name, const char* kind,
+                                            const std::string& options = "") {
+        const bool decodes = decode<Record>(archive, id).has_value();
+        if (decodes && decoded[kind] > 0) {
+            ++decoded[kind];
+            return;
+        }
+        if (kind == std::string_view("unlisted scene")) {
+            const Outcome refused = dat("dump " + quote(path.string()) + " " + file_id_text(id));
+            EXPECT_EQ(refused.status, 2) << file_id_text(id);
+            EXPECT_EQ(refused.stderr_text, no_kind_error(id, path));
+        }
+        const bool dumped = expect_dump<Record>(path, archive, id, record_name, options);
+        EXPECT_EQ(dumped, decodes) << file_id_text(id);
+        if (dumped) ++decoded[kind];
         else damaged.push_back(file_id_text(id));
     };
     for (const auto& entry : portal.entries()) {
         const std::uint32_t id = entry.id;
+        const auto model = quillmere_dat::file_ids::model_kind(id);
         if (id == quillmere_dat::file_ids::region) {
-            count(expect_dump<region::Region>(world.portal, portal, id, "Region"), "region", id);
-        } else if (quillmere_dat::file_ids::model_kind(id) == quillmere_dat::file_ids::graphics_object_kind) {
-            count(expect_dump<gfx_obj::GfxObj>(world.portal, portal, id, "GfxObj"), "gfxobj", id);
-        } else if (quillmere_dat::file_ids::model_kind(id) == quillmere_dat::file_ids::setup_model_kind) {
-            count(expect_dump<setup_model::SetupModel>(world.portal, portal, id, "SetupModel"), "setup", id);
+            check(std::type_identity<region::Region>{}, world.portal, portal, id, "Region", "region");
+        } else if (model == quillmere_dat::file_ids::graphics_object_kind) {
+            check(std::type_identity<gfx_obj::GfxObj>{}, world.portal, portal, id, "GfxObj", "gfxobj");
+        } else if (model == quillmere_dat::file_ids::setup_model_kind) {
+            check(std::type_identity<setup_model::SetupModel>{}, world.portal, portal, id, "SetupModel", "setup");
         } else if (listed.contains(id)) {
-            count(expect_dump<scene::Scene>(world.portal, portal, id, "Scene"), "scene", id);
+            check(std::type_identity<scene::Scene>{}, world.portal, portal, id, "Scene", "scene");
         } else {
-            const Outcome refused = dat("dump " + quote(world.portal.string()) + " " + file_id_text(id));
-            EXPECT_EQ(refused.status, 2) << file_id_text(id);
-            EXPECT_EQ(refused.stderr_text, no_kind_error(id, world.portal));
-            count(expect_dump<scene::Scene>(world.portal, portal, id, "Scene", " --type scene"), "unlisted scene", id);
+            check(std::type_identity<scene::Scene>{}, world.portal, portal, id, "Scene", "unlisted scene",
+                  " --type scene");
         }
     }
     for (const auto& entry : cell.entries()) {
         if (quillmere_dat::file_ids::is_landblock_terrain(entry.id)) {
-            count(expect_dump<landblock::CellLandblock>(world.cell, cell, entry.id, "CellLandblock"), "terrain",
-                  entry.id);
+            check(std::type_identity<landblock::CellLandblock>{}, world.cell, cell, entry.id, "CellLandblock",
+                  "terrain");
         } else {
-            count(expect_dump<landblock::LandblockInfo>(world.cell, cell, entry.id, "LandblockInfo"), "objects",
-                  entry.id);
+            check(std::type_identity<landblock::LandblockInfo>{}, world.cell, cell, entry.id, "LandblockInfo",
+                  "objects");
         }
     }
     EXPECT_EQ(damaged, (std::vector<std::string>{"0x12000FFE", "0xA7B2FFFF", "0xA8B3FFFE"}));

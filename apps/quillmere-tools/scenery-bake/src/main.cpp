@@ -8,6 +8,8 @@
 #include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/tool_support/math_selection.hpp>
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 
 namespace {

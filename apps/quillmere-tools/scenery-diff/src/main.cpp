@@ -5,6 +5,8 @@
 #include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 
+#include <CLI/CLI.hpp>
+
 #include <string>
 #include <vector>
 

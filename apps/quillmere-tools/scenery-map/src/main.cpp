@@ -6,6 +6,8 @@
 
 #include <quillmere/tool_support/math_selection.hpp>
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 
 int main(int argc, char** argv) {

@@ -2,6 +2,8 @@
 
 #include <quillmere/system/console.hpp>
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -91,6 +93,27 @@ std::optional<std::string> option_without_value(const CLI::App& app) {
 }
 
 }  // namespace
+
+namespace {
+
+template <typename PathTarget>
+CLI::Option* add_utf8_path_option(CLI::App& app, const std::string& name, PathTarget& path,
+                                  const std::string& description) {
+    return app.add_option_function<std::string>(
+        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, description);
+}
+
+}  // namespace
+
+CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::filesystem::path& path,
+                             const std::string& description) {
+    return add_utf8_path_option(app, name, path, description);
+}
+
+CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::optional<std::filesystem::path>& path,
+                             const std::string& description) {
+    return add_utf8_path_option(app, name, path, description);
+}
 
 std::string without_ansi_escapes(std::string_view text) {
     std::string out;

@@ -4,6 +4,7 @@
 
 #include <quillmere/tool_support/command_line.hpp>
 
+#include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
 
 #include <string>

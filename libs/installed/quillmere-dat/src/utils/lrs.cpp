@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace quillmere_dat::utils {
 
@@ -15,6 +17,7 @@ constexpr std::size_t size_prefix = 4;
 constexpr std::uint32_t window = 4095;  // the largest distance 12 bits can hold
 constexpr std::size_t min_length = 2;
 constexpr std::size_t max_length = 17;  // 4 bits + 2
+constexpr std::uint32_t no_position = 0xFFFFFFFFU;  // for a key not seen yet
 
 std::uint32_t load_u32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
@@ -164,14 +167,26 @@ std::vector<std::uint8_t> compress_lrs(std::span<const std::uint8_t> data) {
     // Hash chains keyed by the next two bytes (the shortest match), over the
     // last `window` positions. `head` holds the latest position of each key,
     // `previous` the position before it with the same key, ring-indexed.
-    constexpr std::uint32_t none = 0xFFFFFFFFU;
     constexpr int max_candidates = 32;  // bounds the search on very repetitive data
-    std::vector<std::uint32_t> head(1U << 16, none);
-    std::array<std::uint32_t, window + 1> previous{};
     const std::uint8_t* bytes = data.data();
     const auto key_at = [bytes](std::size_t p) {
         return static_cast<std::uint32_t>(bytes[p]) | static_cast<std::uint32_t>(bytes[p + 1]) << 8;
     };
+    // The key table (256 KiB) is the thread's own and is kept between calls:
+    // a world holds thousands of small records, and filling a fresh table for
+    // each cost more than compressing it. Only the keys this call set are
+    // cleared again, whichever way it ends.
+    thread_local std::vector<std::uint32_t> head(std::size_t{1} << 16, no_position);
+    struct ClearKeys {
+        std::vector<std::uint32_t>& head;
+        std::span<const std::uint8_t> data;
+        ~ClearKeys() {
+            for (std::size_t p = 0; p + 1 < data.size(); ++p) {
+                head[static_cast<std::uint32_t>(data[p]) | static_cast<std::uint32_t>(data[p + 1]) << 8] = no_position;
+            }
+        }
+    } const clear_keys{head, data};
+    std::array<std::uint32_t, window + 1> previous{};
     const auto insert = [&](std::size_t p) {
         if (p + 1 >= size) return;
         const std::uint32_t key = key_at(p);
@@ -200,7 +215,7 @@ std::vector<std::uint8_t> compress_lrs(std::span<const std::uint8_t> data) {
             std::uint32_t candidate = head[key_at(pos)];
             // Every candidate lies before `pos`, so the distance is never 0,
             // and nothing is found at position 0, where the output is empty.
-            for (int tries = 0; candidate != none && pos - candidate <= window && tries < max_candidates;
+            for (int tries = 0; candidate != no_position && pos - candidate <= window && tries < max_candidates;
                  ++tries) {
                 std::size_t length = min_length;  // the key already matched two bytes
                 while (length < longest && bytes[candidate + length] == bytes[pos + length]) ++length;

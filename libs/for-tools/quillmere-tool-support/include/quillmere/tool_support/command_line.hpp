@@ -3,13 +3,19 @@
 #include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/open_world.hpp>
 
-#include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+// The command-line library's parser and option. Only the files that define a
+// tool's options include the library itself: its header alone costs every
+// file that reads it seconds of compiling.
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace quillmere_tool_support {
 
@@ -32,12 +38,10 @@ struct ToolFailure {
 // An option, or a positional argument, that names a path (into a
 // std::filesystem::path or an optional one): its text is taken as UTF-8 on
 // every system (quillmere/system/utf8_paths.hpp).
-template <typename PathTarget>
-CLI::Option* add_path_option(CLI::App& app, const std::string& name, PathTarget& path,
-                             const std::string& description) {
-    return app.add_option_function<std::string>(
-        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, description);
-}
+CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::filesystem::path& path,
+                             const std::string& description);
+CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::optional<std::filesystem::path>& path,
+                             const std::string& description);
 
 // --world DIR, --portal PATH, --cell PATH and --landblocks SELECTION, shared
 // by the tools that read a world.
