@@ -52,6 +52,15 @@ function(quillmere_fuzzer_coverage target)
   endif()
 endfunction()
 
+option(QUILLMERE_TESTS_PER_PROGRAM
+  "One CTest test per test program, running all its cases in one process, instead of one per case" OFF)
+
+# The folder's test program `name`, linked with the libraries given after it.
+# Each case is a CTest test of its own (ctest -R Suite.Case runs one), or,
+# with QUILLMERE_TESTS_PER_PROGRAM, each program is one test that runs all
+# its cases in one process and writes their results to
+# test-reports/<program>.xml: under the sanitizers, starting a process and
+# checking it for leaks at its end costs more than most cases take.
 function(quillmere_add_tests name)
   if(NOT QUILLMERE_BUILD_TESTS)
     return()
@@ -63,18 +72,39 @@ function(quillmere_add_tests name)
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main quillmere::flags)
   # The tests spend most of their time in the libraries and tools, which keep
-  # the build's optimisation; their own code, mostly assertions, compiles
-  # faster at -O1 (without any, the sanitized suite's own JSON reading and
-  # comparisons take longer than the compiling saves).
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-O1>)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${QUILLMERE_TEST_PROPERTIES})
+  # the build's optimisation; their own code, mostly assertions, is compiled
+  # without any, which compiles far faster. Programs whose own code does
+  # heavy work are optimised (quillmere_optimised_tests).
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-O0>)
+  if(QUILLMERE_TESTS_PER_PROGRAM)
+    add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:${PROJECT_BINARY_DIR}/test-reports/${name}.xml)
+    if(QUILLMERE_TEST_PROPERTIES)
+      set_tests_properties(${name} ${QUILLMERE_TEST_PROPERTIES})
+    endif()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${QUILLMERE_TEST_PROPERTIES})
+  endif()
+endfunction()
+
+# The test program `target` compiled at -O1: its own code reads and compares
+# much JSON, which takes longer unoptimised (under the sanitizers above all)
+# than optimising it costs.
+function(quillmere_optimised_tests target)
+  if(TARGET ${target})
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-O1>)
+  endif()
 endfunction()
 
 # Tests of the test program `target` that take far longer than the rest start
 # first in a parallel run, so that it does not end waiting for them: CTest
-# orders by COST until it has timed the tests itself.
+# orders by COST until it has timed the tests itself. With one test per
+# program, the program starts first.
 function(quillmere_long_tests target)
   if(NOT TARGET ${target})
+    return()
+  endif()
+  if(QUILLMERE_TESTS_PER_PROGRAM)
+    set_tests_properties(${target} PROPERTIES COST 1000)
     return()
   endif()
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_long_tests.cmake)
