@@ -17,7 +17,6 @@
 #   scripts/check-determinism.sh                  # every configuration
 #   scripts/check-determinism.sh gcc-O2 aarch64   # only these
 #   scripts/check-determinism.sh --native-build build/dev gcc-O2
-#   scripts/check-determinism.sh --build-only s390x windows   # build, run nothing
 #
 # Build folders: build/det-<configuration>; the asan configuration reuses
 # build/asan when it exists, and --native-build DIR gives the gcc -O2
@@ -30,19 +29,12 @@ export LC_ALL=C  # file-name order of the run files, as the golden digest takes 
 
 native_dir=build/det-gcc-O2
 native_prebuilt=""
-build_only=""
-while [[ ${1:-} == --* ]]; do
-  case $1 in
-    --native-build)
-      [[ -f ${2:-}/CMakeCache.txt ]] || { echo "check-determinism: --native-build needs a configured build folder" >&2; exit 2; }
-      native_dir=${2%/}
-      native_prebuilt=yes
-      shift 2
-      ;;
-    --build-only) build_only=yes; shift ;;
-    *) echo "check-determinism: unknown option $1" >&2; exit 2 ;;
-  esac
-done
+if [[ ${1:-} == --native-build ]]; then
+  [[ -f ${2:-}/CMakeCache.txt ]] || { echo "check-determinism: --native-build needs a configured build folder" >&2; exit 2; }
+  native_dir=${2%/}
+  native_prebuilt=yes
+  shift 2
+fi
 
 golden_file=apps/quillmere-tools/scenery-bake-determinism/golden/demo-world.txt
 golden() { awk -v key="$1" '$1 == key { print $2 }' "$golden_file"; }
@@ -166,19 +158,6 @@ same_standard_output() {  # Windows tools folder, world, run folder
   cmp -s "$out/cat-windows.bin" "$out/cat-native.bin" && [[ -s $out/cat-native.bin ]] ||
     { echo "NO: quillmere-dat cat prints other bytes on Windows"; return 1; }
 }
-
-# --build-only: the selected configurations' tools are built (CI builds the
-# tool-only trees beside its other stages) and nothing is run.
-if [[ -n $build_only ]]; then
-  status=0
-  for entry in "${configurations[@]}"; do
-    IFS='|' read -r name dir compiler flags run_env <<<"$entry"
-    selected "$name" || continue
-    echo "check-determinism: building $name ($dir)" >&2
-    build_tools "$dir" "$compiler" "$flags" || { echo "check-determinism: $name: build failed (log: build/det-logs/${dir##*/}.log)" >&2; status=1; }
-  done
-  exit $status
-fi
 
 reference_world=""
 passed=0
