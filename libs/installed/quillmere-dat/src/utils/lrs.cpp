@@ -24,6 +24,11 @@ std::uint32_t load_u32(const std::uint8_t* bytes) {
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+// The hash chains' key at position `p`: the two bytes there, the shortest match.
+std::uint32_t match_key(const std::uint8_t* bytes, std::size_t p) {
+    return static_cast<std::uint32_t>(bytes[p]) | static_cast<std::uint32_t>(bytes[p + 1]) << 8;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> decompress_lrs(std::span<const std::uint8_t> stored) {
@@ -169,9 +174,6 @@ std::vector<std::uint8_t> compress_lrs(std::span<const std::uint8_t> data) {
     // `previous` the position before it with the same key, ring-indexed.
     constexpr int max_candidates = 32;  // bounds the search on very repetitive data
     const std::uint8_t* bytes = data.data();
-    const auto key_at = [bytes](std::size_t p) {
-        return static_cast<std::uint32_t>(bytes[p]) | static_cast<std::uint32_t>(bytes[p + 1]) << 8;
-    };
     // The key table (256 KiB) is the thread's own and is kept between calls:
     // a world holds thousands of small records, and filling a fresh table for
     // each cost more than compressing it. Only the keys this call set are
@@ -181,15 +183,13 @@ std::vector<std::uint8_t> compress_lrs(std::span<const std::uint8_t> data) {
         std::vector<std::uint32_t>& head;
         std::span<const std::uint8_t> data;
         ~ClearKeys() {
-            for (std::size_t p = 0; p + 1 < data.size(); ++p) {
-                head[static_cast<std::uint32_t>(data[p]) | static_cast<std::uint32_t>(data[p + 1]) << 8] = no_position;
-            }
+            for (std::size_t p = 0; p + 1 < data.size(); ++p) head[match_key(data.data(), p)] = no_position;
         }
     } const clear_keys{head, data};
     std::array<std::uint32_t, window + 1> previous{};
     const auto insert = [&](std::size_t p) {
         if (p + 1 >= size) return;
-        const std::uint32_t key = key_at(p);
+        const std::uint32_t key = match_key(bytes, p);
         previous[p & window] = head[key];
         head[key] = static_cast<std::uint32_t>(p);
     };
@@ -212,7 +212,7 @@ std::vector<std::uint8_t> compress_lrs(std::span<const std::uint8_t> data) {
         std::size_t best_distance = 0;
         if (size - pos >= min_length) {
             const std::size_t longest = std::min(max_length, size - pos);
-            std::uint32_t candidate = head[key_at(pos)];
+            std::uint32_t candidate = head[match_key(bytes, pos)];
             // Every candidate lies before `pos`, so the distance is never 0,
             // and nothing is found at position 0, where the output is empty.
             for (int tries = 0; candidate != no_position && pos - candidate <= window && tries < max_candidates;
