@@ -28,10 +28,9 @@ public:
     RecordingArchive(const DatDatabase& database, std::uint32_t archive, std::vector<Fetch>& log)
         : database_(database), archive_(archive), log_(log) {}
 
-    std::expected<std::vector<std::uint8_t>, quillmere_dat::error::DatError> get_file(
-        std::uint32_t id) const override {
+    std::expected<quillmere_dat::FileRead, quillmere_dat::error::DatError> read_file(std::uint32_t id) const override {
         log_.push_back({archive_, id});
-        return database_.get_file(id);
+        return database_.read_file(id);
     }
 
 private:

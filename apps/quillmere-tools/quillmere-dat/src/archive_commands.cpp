@@ -233,7 +233,7 @@ std::expected<void, ContextError> print_file(const std::filesystem::path& path, 
     if (!archive) return std::unexpected(std::move(archive).error());
     const DatFileEntry* entry = archive->find_entry(id);
     if (entry == nullptr) return std::unexpected(ContextError(file_id_text(id) + " is not in " + utf8_text(path)));
-    auto bytes = raw ? archive->read_file_data(entry->offset, entry->size) : archive->get_file(id);
+    auto bytes = archive->get_sound_file(*entry, raw ? DatDatabase::Contents::as_stored : DatDatabase::Contents::decompressed);
     if (!bytes)
         return std::unexpected(
             ContextError::wrap("read " + file_id_text(id) + " in " + utf8_text(path), bytes.error()));

@@ -90,9 +90,9 @@ std::expected<RecordChange, ContextError> record_change(RecordKind kind, std::ui
                                                         const DatDatabase& new_archive,
                                                         const std::filesystem::path& new_path, DiffTotals& totals) {
     const auto old_bytes =
-        QM_TRY_CONTEXT(old_archive.get_file(id), "read " + file_id_text(id) + " in " + utf8_text(old_path));
+        QM_TRY_CONTEXT(old_archive.get_sound_file(id), "read " + file_id_text(id) + " in " + utf8_text(old_path));
     const auto new_bytes =
-        QM_TRY_CONTEXT(new_archive.get_file(id), "read " + file_id_text(id) + " in " + utf8_text(new_path));
+        QM_TRY_CONTEXT(new_archive.get_sound_file(id), "read " + file_id_text(id) + " in " + utf8_text(new_path));
     auto old_record = archive_diff::decode_record(kind, old_bytes);
     auto new_record = archive_diff::decode_record(kind, new_bytes);
     totals.decoded += 2;

@@ -61,7 +61,7 @@ std::expected<void, ToolFailure> print_record(const std::filesystem::path& path,
         return std::unexpected(ContextError(file_id_text(id) + " is not in " + utf8_text(path)));
     }
     if (!kind) kind = QM_TRY(derived_kind(archive, path, id));
-    const auto bytes = QM_TRY_CONTEXT(archive.get_file(id), "read " + file_id_text(id) + " in " + utf8_text(path));
+    const auto bytes = QM_TRY_CONTEXT(archive.get_sound_file(id), "read " + file_id_text(id) + " in " + utf8_text(path));
     const auto context = [&] {
         return "decode " + std::string(quillmere_dat::record_type_name(*kind)) + " " + file_id_text(id) + " in " +
                utf8_text(path);

@@ -41,7 +41,7 @@ std::expected<ExportTotals, ContextError> export_records(const std::filesystem::
             continue;
         }
         if (options.kind && *kind != *options.kind) continue;
-        auto bytes = archive.get_file(entry.id);
+        auto bytes = archive.get_sound_file(entry);
         if (!bytes) {
             totals.damaged.push_back({entry.id, "read: " + bytes.error().display()});
             continue;

@@ -15,6 +15,7 @@
 namespace quillmere_dat_tool {
 
 using quillmere_system::utf8_text;
+using Contents = quillmere_dat::DatDatabase::Contents;
 
 using quillmere_dat::file_ids::file_id_text;
 
@@ -65,7 +66,7 @@ std::expected<ExtractTotals, ContextError> extract_files(const std::filesystem::
     for (std::size_t i = 0; i < selected.size(); ++i) {
         bar.update(i, selected.size());
         const auto& entry = *selected[i];
-        auto bytes = options.raw ? archive->read_file_data(entry.offset, entry.size) : archive->get_file(entry.id);
+        auto bytes = archive->get_sound_file(entry, options.raw ? Contents::as_stored : Contents::decompressed);
         if (!bytes) {
             totals.unread.push_back({entry.id, bytes.error().display()});
             continue;

@@ -27,7 +27,7 @@ using quillmere_system::utf8_text;
 std::optional<std::vector<archive_diff::Reference>> references_in(const quillmere_dat::DatDatabase& archive,
                                                                   std::uint32_t id, RecordKind kind,
                                                                   RefsTotals& totals) {
-    auto bytes = archive.get_file(id);
+    auto bytes = archive.get_sound_file(id);
     if (!bytes) {
         totals.damaged.push_back({id, "read: " + bytes.error().display()});
         return std::nullopt;

@@ -24,7 +24,7 @@ namespace {
 // The line for a record that reads whole but does not decode, or nothing.
 std::optional<std::string> decoding_problem(const quillmere_dat::DatDatabase& archive, std::uint32_t id,
                                             quillmere_dat::RecordKind kind) {
-    const auto bytes = archive.get_file(id);
+    const auto bytes = archive.get_sound_file(id);
     // check_entry has read the file whole just before.
     if (!bytes) return std::nullopt;
     const auto decoded = quillmere_dat::decode_record(kind, *bytes);

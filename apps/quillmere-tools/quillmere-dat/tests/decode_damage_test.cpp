@@ -161,3 +161,38 @@ TEST(DatTool, DumpRefusesARecordThatLeavesBytesUnread) {
     const Outcome right = dat("dump " + quote(portal) + " 0x0100100E --type gfxobj");
     EXPECT_EQ(right.status, 0) << right.stderr_text;
 }
+
+// A block chain that comes back on itself gathers bytes, some repeated, and
+// is corrupt for every subcommand that hands out, decodes or compares a
+// file: each refuses it with verify's reason and writes none of its bytes.
+TEST(DatTool, EveryCommandRefusesAFileWhoseChainComesBack) {
+    QM_NEEDS_POSIX_SHELL();
+    const std::uint32_t id = 0xA3AEFFFE;  // 276 bytes in blocks of 256
+    const fs::path folder = test_world::scratch() / "dat-tool" / "looped";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path looped_path = folder / "client_cell_1.dat";
+    quillmere_test_support::write_looped_copy(test_world::demo().cell, looped_path, id);
+    const std::string looped = quote(looped_path.string());
+    const std::string reason = "block chain of file A3AEFFFE comes back to block 0x";
+    const std::vector<std::string> commands = {
+        "verify " + looped,
+        "cat " + looped + " 0xA3AEFFFE",
+        "cat --raw " + looped + " 0xA3AEFFFE",
+        "extract --ids A3AEFFFE " + looped + " " + quote((folder / "extracted").string()),
+        "extract --raw --ids A3AEFFFE " + looped + " " + quote((folder / "extracted-raw").string()),
+        "dump " + looped + " 0xA3AEFFFE",
+        "export --ids A3AEFFFE " + looped + " " + quote((folder / "export.jsonl").string()),
+        "refs " + looped + " 0x01000001",
+        "diff " + quote(test_world::demo().cell.string()) + " " + looped,
+    };
+    for (const auto& command : commands) {
+        const Outcome run = dat(command);
+        EXPECT_NE(run.status, 0) << command;
+        EXPECT_NE((run.stdout_text + run.stderr_text).find(reason), std::string::npos)
+            << command << "\n" << run.stdout_text << run.stderr_text;
+    }
+    EXPECT_FALSE(fs::exists(folder / "extracted" / "0xA3AEFFFE.bin"));
+    EXPECT_FALSE(fs::exists(folder / "extracted-raw" / "0xA3AEFFFE.bin"));
+    EXPECT_EQ(quillmere_test_support::slurp(folder / "export.jsonl"), "");
+}

@@ -2,6 +2,7 @@
 
 #include "baking_the_demo_world.hpp"
 
+#include <quillmere/test_support/damaged_copy.hpp>
 #include <quillmere/test_support/test_world.hpp>
 #include <quillmere/worldgen/crowded_world.hpp>
 
@@ -13,7 +14,9 @@
 #include <quillmere/dat/landblock/landblock_info.hpp>
 #include <quillmere/dat/utils/byte_reader.hpp>
 #include <quillmere/scenery_format/landblock_file.hpp>
+#include <quillmere/world/landblock_baker.hpp>
 #include <quillmere/world/landblocks.hpp>
+#include <quillmere/world/world.hpp>
 
 #include <gtest/gtest.h>
 
@@ -327,6 +330,33 @@ TEST(SceneryBake, DamagedRecordsAreReportedAndFailTheBakeUnlessAccepted) {
     const Outcome healthy = bake(demo + " --landblocks A9B5 --digest");
     EXPECT_EQ(healthy.status, 0);
     EXPECT_EQ(healthy.stderr_text, "");
+}
+
+// A landblock's objects whose block chain comes back on itself: reported as
+// damage, and baked from the bytes the chain gives, as the library bakes
+// them for the check.
+TEST(SceneryBake, ARecordWhoseChainComesBackIsReportedAndBakedAsRead) {
+    QM_NEEDS_POSIX_SHELL();
+    const fs::path cell = test_world::scratch() / "looped" / "client_cell_1.dat";
+    fs::create_directories(cell.parent_path());
+    quillmere_test_support::write_looped_copy(test_world::demo().cell, cell, 0xA3AEFFFE);
+    const std::string archives =
+        "--portal " + quote(test_world::demo().portal.string()) + " --cell " + quote(cell.string());
+
+    const Outcome refused = bake(archives + " --landblocks A3AE --out -");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.stderr_text.starts_with("scenery-bake: 1 of 1 landblock could not be read:\n"
+                                                "  A3AE: 0xA3AEFFFE: Corruption detected: block chain of file "
+                                                "A3AEFFFE comes back to block 0x"))
+        << refused.stderr_text;
+
+    const Outcome accepted = bake(archives + " --landblocks A3AE --accept-damaged --out -");
+    EXPECT_EQ(accepted.status, 0);
+    auto world = quillmere_world::World::open(test_world::demo().portal, cell);
+    ASSERT_TRUE(world.has_value());
+    quillmere_world::LandblockBaker baker(*world);
+    EXPECT_EQ(accepted.stdout_text, baker.lines(0xA3AE));
+    EXPECT_EQ(refused.stdout_text, accepted.stdout_text) << "the output is whole either way";
 }
 
 // The cell archive cut short: the landblocks whose records can still be read

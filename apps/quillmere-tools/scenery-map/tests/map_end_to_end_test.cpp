@@ -121,6 +121,26 @@ TEST(SceneryMapTool, DamagedRecordsFailTheMapUnlessAccepted) {
     EXPECT_EQ(map(demo + " --landblocks A7B2-A8B3 --accept-damaged --out " + quote(svg.string())).status, 0);
 }
 
+// A landblock record whose block chain comes back on itself is damage, as
+// in scenery-bake; the map is still drawn.
+TEST(SceneryMapTool, ARecordWhoseChainComesBackFailsTheMapUnlessAccepted) {
+    QM_NEEDS_POSIX_SHELL();
+    const fs::path cell = test_world::scratch() / "tool" / "looped" / "client_cell_1.dat";
+    fs::create_directories(cell.parent_path());
+    quillmere_test_support::write_looped_copy(test_world::demo().cell, cell, 0xA3AEFFFE);
+    const fs::path svg = test_world::scratch() / "tool" / "looped.svg";
+    const std::string arguments = "--portal " + quote(test_world::demo().portal.string()) + " --cell " +
+                                  quote(cell.string()) + " --landblocks A3AE --out " + quote(svg.string());
+    const Outcome refused = map(arguments);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.stderr_text.find("  A3AE: 0xA3AEFFFE: Corruption detected: block chain of file A3AEFFFE comes "
+                                       "back to block 0x"),
+              std::string::npos)
+        << refused.stderr_text;
+    EXPECT_TRUE(test_world::slurp(svg).ends_with("</svg>\n"));
+    EXPECT_EQ(map(arguments + " --accept-damaged").status, 0);
+}
+
 // Scenes and models that do not decode are reported as scenery-bake
 // reports them: each with its kind and the landblocks it affected.
 TEST(SceneryMapTool, DamagedScenesAndModelsFailTheMapUnlessAccepted) {

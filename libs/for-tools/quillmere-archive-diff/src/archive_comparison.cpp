@@ -20,7 +20,7 @@ std::string read_context(std::uint32_t id, const ComparedArchive& version) {
 
 std::expected<std::vector<std::uint8_t>, ContextError> stored_bytes(const ComparedArchive& version,
                                                                     const DatFileEntry& entry) {
-    return QM_TRY_CONTEXT(version.archive.read_file_data(entry.offset, entry.size), read_context(entry.id, version));
+    return QM_TRY_CONTEXT(version.archive.get_sound_file(entry, quillmere_dat::DatDatabase::Contents::as_stored), read_context(entry.id, version));
 }
 
 // Whether the two versions of one file hold the same bytes once decompressed.

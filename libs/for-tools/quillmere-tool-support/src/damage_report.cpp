@@ -32,13 +32,14 @@ std::string landblock_list(const std::vector<std::uint16_t>& landblocks) {
 void DamageReport::add(const std::vector<quillmere_world::RecordProblem>& problems) {
     bool own_damaged = false;
     for (const auto& problem : problems) {
+        baked_as_read_ = baked_as_read_ || problem.baked_as_read;
         if (problem.landblock_record()) {
             own_damaged = true;
             landblock_problems_.push_back(problem);
             continue;
         }
         const auto [at, added] = portal_index_.try_emplace(problem.file_id, portal_records_.size());
-        if (added) portal_records_.push_back({problem.file_id, problem.kind, problem.reason, {}});
+        if (added) portal_records_.push_back({problem.file_id, problem.kind, problem.reason, {}, problem.baked_as_read});
         auto& landblocks = portal_records_[at->second].landblocks;
         if (landblocks.empty() || landblocks.back() != problem.landblock) landblocks.push_back(problem.landblock);
     }
@@ -63,9 +64,11 @@ std::string DamageReport::summary(const std::string& tool, std::size_t total,
                     problem.reason + "\n";
         }
         if (damaged_ > listed) text += "  ... and " + std::to_string(damaged_ - listed) + " more\n";
-        outcomes.emplace_back(
+        if (std::ranges::any_of(landblock_problems_, [](const auto& problem) { return !problem.baked_as_read; })) {
+            outcomes.emplace_back(
             "a landblock whose terrain could not be read is left empty, one whose objects could not be read is "
             "baked without buildings");
+        }
     }
     if (!portal_records_.empty()) {
         std::vector<std::uint16_t> affected;
@@ -86,10 +89,13 @@ std::string DamageReport::summary(const std::string& tool, std::size_t total,
         if (portal_records_.size() > portal_records_listed) {
             text += "  ... and " + std::to_string(portal_records_.size() - portal_records_listed) + " more\n";
         }
-        outcomes.emplace_back(
+        if (std::ranges::any_of(portal_records_, [](const auto& record) { return !record.baked_as_read; })) {
+            outcomes.emplace_back(
             "a scene that could not be read places nothing, a model that could not be read has no mesh (its "
             "objects are dropped, its buildings have no footprint, a setup is made of its other parts)");
+        }
     }
+    if (baked_as_read_) outcomes.emplace_back("a record whose block chain comes back on itself is baked from the bytes it gives");
     if (outcomes.empty()) return text;
     text += tool + ": ";
     for (const auto& outcome : outcomes) text += outcome + "; ";

@@ -64,9 +64,10 @@ std::expected<quillmere_world::World, ContextError> open_world(const ArchivePath
         return std::unexpected(
             ContextError(utf8_text(portal_path) + " holds no region: is it the portal archive?"));
     }
-    auto region = QM_TRY(quillmere_world::read_region(portal));
-    return quillmere_world::World{std::move(portal_path), std::move(cell_path), std::move(portal), std::move(cell),
-                                  std::move(region)};
+    std::optional<std::string> region_damage;
+    auto region = QM_TRY(quillmere_world::read_region(portal, &region_damage));
+    return quillmere_world::World{std::move(portal_path), std::move(cell_path), std::move(portal),
+                                  std::move(cell),        std::move(region),    std::move(region_damage)};
 }
 
 std::expected<void, ContextError> require_landblocks(const quillmere_world::World& world) {

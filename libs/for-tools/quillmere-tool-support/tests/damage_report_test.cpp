@@ -154,3 +154,27 @@ TEST(DamageReport, PortalRecordsAloneAndPastTheListedNumber) {
                                   "and exits 0\n"))
         << summary;
 }
+
+// Records baked from the bytes of a chain that comes back on themselves say
+// so, and only they: what becomes of unread records is said when there are
+// some.
+TEST(DamageReport, RecordsBakedAsReadSaySo) {
+    const std::string baked_as_read = "a record whose block chain comes back on itself is baked from the bytes it gives";
+    RecordProblem looped_terrain = terrain_problem(0xA3AE, "block chain comes back");
+    looped_terrain.baked_as_read = true;
+    RecordProblem looped_region = portal_problem(0xA3AE, quillmere_dat::file_ids::region, RecordKind::region);
+    looped_region.baked_as_read = true;
+
+    DamageReport alone;
+    alone.add({looped_terrain, looped_region});
+    EXPECT_TRUE(alone.summary("scenery-bake", 1, "--accept-damaged")
+                    .ends_with("\nscenery-bake: " + baked_as_read + "; --accept-damaged accepts that and exits 0\n"))
+        << alone.summary("scenery-bake", 1, "--accept-damaged");
+
+    DamageReport mixed;
+    mixed.add({looped_terrain});
+    mixed.add({objects_problem(0xA3AF, "bad objects")});
+    const std::string summary = mixed.summary("scenery-bake", 2, "--accept-damaged");
+    EXPECT_NE(summary.find("is baked without buildings; " + baked_as_read + "; --accept-damaged"), std::string::npos)
+        << summary;
+}

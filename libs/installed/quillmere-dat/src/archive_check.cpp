@@ -1,8 +1,8 @@
+#include "archive/block_chain.hpp"
+
 #include <quillmere/dat/archive_check.hpp>
 #include <quillmere/dat/utils/lrs.hpp>
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace quillmere_dat {
@@ -14,13 +14,7 @@ std::expected<void, error::DatError> check_entry(const DatDatabase& archive, con
     if (!stored) return std::unexpected(std::move(stored).error());
     // A chain gathers its size before it can notice it runs in a circle, so
     // a block that comes back is looked for here.
-    std::sort(blocks.begin(), blocks.end());
-    if (const auto again = std::adjacent_find(blocks.begin(), blocks.end()); again != blocks.end()) {
-        char offset[16];
-        std::snprintf(offset, sizeof offset, "0x%X", *again);
-        return std::unexpected(error::DatError::Corruption{"block chain of file " + error::hex8(entry.id) +
-                                                           " comes back to block " + offset});
-    }
+    if (const auto again = archive::repeated_block(blocks)) return std::unexpected(archive::chain_comes_back(entry.id, *again));
     if (!entry.is_compressed()) return {};
     const std::vector<std::uint8_t>& bytes = *stored;
     const std::string name = "compressed file " + error::hex8(entry.id);

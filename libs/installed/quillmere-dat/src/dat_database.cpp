@@ -115,12 +115,28 @@ std::expected<std::vector<std::uint8_t>, DatError> DatDatabase::read_file_data(
         .read(offset, size, &blocks);
 }
 
-std::expected<std::vector<std::uint8_t>, DatError> DatDatabase::get_file(std::uint32_t id) const {
+std::expected<FileRead, DatError> DatDatabase::read_entry(const DatFileEntry& entry, Contents contents) const {
+    // Every read notes its blocks, so that a chain that comes back on itself
+    // is told from a sound one; the list is kept per thread.
+    thread_local std::vector<std::uint32_t> blocks;
+    blocks.clear();
+    FileRead read{QM_TRY(read_file_data(entry.offset, entry.size, blocks)), std::nullopt};
+    if (const auto again = archive::repeated_block(blocks)) read.damage = archive::chain_comes_back(entry.id, *again);
+    if (entry.is_compressed() && contents == Contents::decompressed) read.bytes = utils::decompress_lrs(read.bytes);
+    return read;
+}
+
+std::expected<FileRead, DatError> DatDatabase::read_file(std::uint32_t id) const {
     const DatFileEntry* entry = find_entry(id);
     if (entry == nullptr) return std::unexpected(DatError::NotFound{id});
-    std::vector<std::uint8_t> stored = QM_TRY(read_file_data(entry->offset, entry->size));
-    if (entry->is_compressed()) return utils::decompress_lrs(stored);
-    return stored;
+    return read_entry(*entry, Contents::decompressed);
+}
+
+std::expected<std::vector<std::uint8_t>, DatError> DatDatabase::get_sound_file(const DatFileEntry& entry,
+                                                                               Contents contents) const {
+    FileRead read = QM_TRY(read_entry(entry, contents));
+    if (read.damage) return std::unexpected(std::move(*read.damage));
+    return std::move(read.bytes);
 }
 
 const DatFileEntry* DatDatabase::find_entry(std::uint32_t id) const noexcept { return entries_.find(id); }

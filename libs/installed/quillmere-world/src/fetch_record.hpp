@@ -10,27 +10,38 @@
 
 namespace quillmere_world {
 
-// Reads file `id` and decodes it, telling absence from damage: the record,
-// nothing when the archive holds no file `id`, or the archive's or the
-// decoder's error on one line when the file is there but cannot be read or
-// decoded.
+// A record as a bake reads it: the record when its bytes decode, and the
+// damage met on the way, on one line. A record can be damaged and still
+// decode (its block chain came back on itself: the bake uses the bytes it
+// gathered), damaged and not decode, or absent (neither).
 template <typename Record>
-std::expected<std::optional<Record>, std::string> read_record(const quillmere_dat::FileSource& archive,
-                                                              std::uint32_t id) {
-    auto bytes = archive.get_file(id);
-    if (!bytes) {
-        if (bytes.error().template get_if<quillmere_dat::error::DatError::NotFound>() != nullptr) {
-            return std::optional<Record>();
+struct RecordRead {
+    std::optional<Record> record;
+    std::optional<std::string> problem;
+};
+
+// Reads file `id` and decodes it, telling absence from damage.
+template <typename Record>
+RecordRead<Record> read_record(const quillmere_dat::FileSource& archive, std::uint32_t id) {
+    auto read = archive.read_file(id);
+    if (!read) {
+        const auto& error = read.error();
+        if (error.template get_if<quillmere_dat::error::DatError::NotFound>() != nullptr) return {};
+        if (const auto* bin = error.template get_if<quillmere_dat::error::DatError::BinRead>()) {
+            return {std::nullopt, bin->error.one_line()};
         }
-        if (const auto* read = bytes.error().template get_if<quillmere_dat::error::DatError::BinRead>()) {
-            return std::unexpected(read->error.one_line());
-        }
-        return std::unexpected(bytes.error().display());
+        return {std::nullopt, error.display()};
     }
-    quillmere_dat::utils::ByteReader reader(*bytes);
+    RecordRead<Record> result;
+    if (read->damage) result.problem = read->damage->display();
+    quillmere_dat::utils::ByteReader reader(read->bytes);
     auto record = Record::unpack(reader);
-    if (!record) return std::unexpected(record.error().one_line());
-    return std::optional<Record>(std::move(*record));
+    if (record) {
+        result.record = std::move(*record);
+    } else if (!result.problem) {
+        result.problem = record.error().one_line();
+    }
+    return result;
 }
 
 // Reads file `id` and decodes it from its first byte. Inside a run a file
@@ -38,9 +49,7 @@ std::expected<std::optional<Record>, std::string> read_record(const quillmere_da
 // failures become "nothing" and their texts are dropped.
 template <typename Record>
 std::optional<Record> fetch_record(const quillmere_dat::FileSource& archive, std::uint32_t id) {
-    auto record = read_record<Record>(archive, id);
-    if (!record) return std::nullopt;
-    return std::move(*record);
+    return read_record<Record>(archive, id).record;
 }
 
 }  // namespace quillmere_world

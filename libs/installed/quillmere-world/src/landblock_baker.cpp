@@ -16,21 +16,22 @@ namespace file_ids = quillmere_dat::file_ids;
 
 namespace {
 
-// Reads one of `landblock`'s records; a damaged one is noted in `problems`
-// and counts as absent.
+// Reads one of `landblock`'s records; damage is noted in `problems`, and a
+// record that does not decode counts as absent.
 template <typename Record>
 std::optional<Record> read_noting(const quillmere_dat::FileSource& cell, std::uint16_t landblock, std::uint32_t id,
                                   quillmere_dat::RecordKind kind, std::vector<RecordProblem>& problems) {
-    auto record = read_record<Record>(cell, id);
-    if (record) return std::move(*record);
-    problems.push_back({landblock, id, std::move(record).error(), kind});
-    return std::nullopt;
+    auto read = read_record<Record>(cell, id);
+    if (read.problem) problems.push_back({landblock, id, std::move(*read.problem), kind, read.record.has_value()});
+    return std::move(read.record);
 }
 
 }  // namespace
 
 LandblockBaker::LandblockBaker(const World& world, MathMode math_mode)
-    : LandblockBaker(world.region, world.portal, world.cell, math_mode) {}
+    : LandblockBaker(world.region, world.portal, world.cell, math_mode) {
+    region_damage_ = world.region_damage;
+}
 
 std::optional<LandblockBake> LandblockBaker::bake(std::uint16_t landblock,
                                                   quillmere_scenery_bake::ObjectObserver* observer) {
@@ -41,6 +42,9 @@ std::optional<LandblockBake> LandblockBaker::bake(std::uint16_t landblock,
     auto terrain = read_noting<CellLandblock>(cell_, landblock, file_ids::landblock_terrain(landblock),
                                               RecordKind::terrain, problems_);
     if (!terrain) return std::nullopt;
+    if (region_damage_) {
+        problems_.push_back({landblock, file_ids::region, *region_damage_, RecordKind::region, true});
+    }
     LandblockBake bake{std::move(*terrain), {}, {}};
     if (const auto info = read_noting<LandblockInfo>(cell_, landblock, file_ids::landblock_objects(landblock),
                                                      RecordKind::objects, problems_)) {
@@ -50,7 +54,7 @@ std::optional<LandblockBake> LandblockBaker::bake(std::uint16_t landblock,
         region_, bake.terrain, std::uint32_t{landblock} << 16, scenes_, meshes_, bake.buildings,
         {.observer = observer, .math_mode = math_mode_});
     for (auto& record : damage_.take()) {
-        problems_.push_back({landblock, record.file_id, std::move(record.reason), record.kind});
+        problems_.push_back({landblock, record.file_id, std::move(record.reason), record.kind, record.baked_as_read});
     }
     return bake;
 }

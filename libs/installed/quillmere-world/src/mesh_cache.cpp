@@ -36,7 +36,7 @@ std::optional<std::span<const Vector3>> MeshCache::find_mesh(std::uint32_t model
 void MeshCache::note_damage(std::uint32_t id) {
     if (damage_ == nullptr) return;
     if (const auto damaged = damaged_.find(id); damaged != damaged_.end()) {
-        damage_->note(id, damaged->second.kind, damaged->second.reason);
+        damage_->note(damaged->second);
     }
 }
 
@@ -51,14 +51,14 @@ const std::optional<Mesh>& MeshCache::graphics_object(std::uint32_t id) {
     if (it == graphics_objects_.end()) {
         auto object = read_record<GfxObj>(portal_, id);
         std::optional<Mesh> mesh;
-        if (!object) {
-            damaged_.emplace(id, DamagedRecord{id, RecordKind::gfxobj, std::move(object).error()});
-        } else if (*object) {
-            mesh = quillmere_scenery_bake::graphics_object_mesh(**object);
+        if (object.problem) {
+            damaged_.emplace(id, DamagedRecord{id, RecordKind::gfxobj, std::move(*object.problem),
+                                               object.record.has_value()});
         }
+        if (object.record) mesh = quillmere_scenery_bake::graphics_object_mesh(*object.record);
         it = graphics_objects_.emplace(id, std::move(mesh)).first;
     }
-    if (!it->second) note_damage(id);
+    note_damage(id);
     return it->second;
 }
 
@@ -70,14 +70,15 @@ const std::optional<Mesh>& MeshCache::setup(std::uint32_t id) {
     auto model = read_record<SetupModel>(portal_, id);
     std::optional<Mesh> combined;
     std::vector<std::uint32_t> damage;
-    if (!model) {
-        damaged_.emplace(id, DamagedRecord{id, RecordKind::setup, std::move(model).error()});
+    if (model.problem) {
+        damaged_.emplace(id, DamagedRecord{id, RecordKind::setup, std::move(*model.problem), model.record.has_value()});
         damage.push_back(id);
-    } else if (*model) {
+    }
+    if (model.record) {
         combined = quillmere_scenery_bake::setup_mesh(
-            **model, [this, &damage](std::uint32_t part) -> const std::optional<Mesh>& {
+            *model.record, [this, &damage](std::uint32_t part) -> const std::optional<Mesh>& {
                 const auto& mesh = graphics_object(part);
-                if (!mesh && damaged_.contains(part) && std::ranges::find(damage, part) == damage.end()) {
+                if (damaged_.contains(part) && std::ranges::find(damage, part) == damage.end()) {
                     damage.push_back(part);
                 }
                 return mesh;

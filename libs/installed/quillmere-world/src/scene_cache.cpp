@@ -10,21 +10,18 @@ const Scene* SceneCache::find_scene(std::uint32_t scene_id) {
     auto it = scenes_.find(scene_id);
     if (it == scenes_.end()) {
         auto read = read_record<Scene>(portal_, scene_id);
-        std::optional<Scene> scene;
-        if (read) {
-            scene = std::move(*read);
-        } else {
-            damaged_.emplace(scene_id, std::move(read).error());
+        if (read.problem) {
+            damaged_.emplace(scene_id, DamagedRecord{scene_id, quillmere_dat::RecordKind::scene,
+                                                     std::move(*read.problem), read.record.has_value()});
         }
-        it = scenes_.emplace(scene_id, std::move(scene)).first;
+        it = scenes_.emplace(scene_id, std::move(read.record)).first;
     }
-    if (it->second) return &*it->second;
     if (damage_ != nullptr) {
         if (const auto damaged = damaged_.find(scene_id); damaged != damaged_.end()) {
-            damage_->note(scene_id, quillmere_dat::RecordKind::scene, damaged->second);
+            damage_->note(damaged->second);
         }
     }
-    return nullptr;
+    return it->second ? &*it->second : nullptr;
 }
 
 }  // namespace quillmere_world

@@ -7,6 +7,7 @@
 #include <quillmere/world/scene_cache.hpp>
 #include <quillmere/world/world.hpp>
 
+#include <quillmere/test_support/damaged_copy.hpp>
 #include <quillmere/test_support/memory_archive.hpp>
 #include <quillmere/test_support/test_world.hpp>
 
@@ -53,19 +54,36 @@ public:
     AlteredPortal(const quillmere_dat::FileSource& base, std::map<std::uint32_t, bool> damaged_else_absent)
         : base_(base), altered_(std::move(damaged_else_absent)) {}
 
-    std::expected<std::vector<std::uint8_t>, quillmere_dat::error::DatError> get_file(std::uint32_t id) const override {
+    std::expected<quillmere_dat::FileRead, quillmere_dat::error::DatError> read_file(std::uint32_t id) const override {
         const auto it = altered_.find(id);
-        if (it == altered_.end()) return base_.get_file(id);
+        if (it == altered_.end()) return base_.read_file(id);
         if (!it->second) return std::unexpected(quillmere_dat::error::DatError::NotFound{id});
         // The id, then a count no record can hold.
-        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
-                                         static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 24),
-                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        return quillmere_dat::FileRead{{static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
+                                        static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 24), 0xFF,
+                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                                       std::nullopt};
     }
 
 private:
     const quillmere_dat::FileSource& base_;
     std::map<std::uint32_t, bool> altered_;
+};
+
+// An archive read with the damage of its reads dropped: the bytes a bake
+// used before a block chain that comes back was told from a sound one.
+class DamageUnseen final : public quillmere_dat::FileSource {
+public:
+    explicit DamageUnseen(const quillmere_dat::FileSource& base) : base_(base) {}
+
+    std::expected<quillmere_dat::FileRead, quillmere_dat::error::DatError> read_file(std::uint32_t id) const override {
+        auto read = base_.read_file(id);
+        if (read) read->damage.reset();
+        return read;
+    }
+
+private:
+    const quillmere_dat::FileSource& base_;
 };
 
 }  // namespace
@@ -189,5 +207,42 @@ TEST(DamageNoting, ABakeWritesDamageAsAbsenceAndNamesItPerLandblock) {
     for (const std::uint32_t id : {scene, graphics_object_id, setup_id}) {
         // Every landblock that placed the model met it, not only the first.
         EXPECT_GT(landblocks_by_record[id].size(), 1U) << std::hex << id;
+    }
+}
+
+// A block chain that comes back on itself, in a landblock's objects: the
+// bake uses the bytes the chain gives, exactly as when the damage goes
+// unseen, and notes the record for its landblock. A region noted damaged
+// when the world was opened is noted for every landblock baked.
+TEST(DamageNoting, ALoopingChainIsBakedAsReadAndNoted) {
+    namespace fs = std::filesystem;
+    const fs::path folder = test_world::scratch() / "looped-world";
+    fs::create_directories(folder);
+    const std::uint32_t objects = 0xA3AEFFFE;  // 276 bytes in blocks of 256
+    quillmere_test_support::write_looped_copy(test_world::demo().cell, folder / "client_cell_1.dat", objects);
+    auto world = quillmere_world::World::open(test_world::demo().portal, folder / "client_cell_1.dat");
+    ASSERT_TRUE(world.has_value()) << world.error().report();
+    EXPECT_FALSE(world->region_damage.has_value());
+    world->region_damage = "Corruption detected: block chain of file 13000000 comes back to block 0x400";
+
+    quillmere_world::LandblockBaker noting(*world);
+    const DamageUnseen portal(world->portal);
+    const DamageUnseen cell(world->cell);
+    quillmere_world::LandblockBaker unseeing(world->region, portal, cell);
+    for (const std::uint16_t landblock : {std::uint16_t{0xA3AE}, std::uint16_t{0xA3AF}}) {
+        SCOPED_TRACE(landblock);
+        EXPECT_EQ(noting.lines(landblock), unseeing.lines(landblock));
+        // The demo world's own damaged records are noted either way.
+        const auto unseen = unseeing.take_problems();
+        std::vector<std::pair<std::uint32_t, RecordKind>> noted_records;
+        for (const auto& problem : noting.take_problems()) {
+            if (std::ranges::find(unseen, problem) != unseen.end()) continue;
+            EXPECT_EQ(problem.landblock, landblock);
+            EXPECT_NE(problem.reason.find(" comes back to block 0x"), std::string::npos) << problem.reason;
+            noted_records.emplace_back(problem.file_id, problem.kind);
+        }
+        std::vector<std::pair<std::uint32_t, RecordKind>> expected = {{quillmere_dat::file_ids::region, RecordKind::region}};
+        if (landblock == 0xA3AE) expected.emplace_back(objects, RecordKind::objects);
+        EXPECT_EQ(noted_records, expected);
     }
 }

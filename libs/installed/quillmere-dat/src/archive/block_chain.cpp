@@ -49,6 +49,19 @@ std::expected<void, error::IoError> read_link_and_payload(int fd, std::uint64_t 
 
 }  // namespace
 
+std::optional<std::uint32_t> repeated_block(std::span<std::uint32_t> blocks) {
+    std::ranges::sort(blocks);
+    const auto again = std::ranges::adjacent_find(blocks);
+    if (again == blocks.end()) return std::nullopt;
+    return *again;
+}
+
+error::DatError chain_comes_back(std::uint32_t file_id, std::uint32_t block) {
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "0x%X", block);
+    return error::DatError::Corruption{"block chain of file " + error::hex8(file_id) + " comes back to block " + offset};
+}
+
 std::expected<void, error::IoError> read_exact_at(int fd, std::span<std::uint8_t> out,
                                                   std::uint64_t offset) {
     std::size_t done = 0;

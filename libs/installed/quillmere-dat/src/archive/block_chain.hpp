@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,15 @@ std::expected<void, error::IoError> read_exact_at(int fd, std::span<std::uint8_t
 // `block_size - 4` payload bytes; the last block supplies everything still
 // missing, contiguously. Block arithmetic wraps at 32 bits, as the format's
 // offsets do.
+// The one rule for a chain that comes back on itself: a sound chain never
+// reads a block twice, so a block offset that `blocks` (the offsets a read
+// visited) holds twice makes the file corrupt. Gives the lowest such offset;
+// sorts `blocks`.
+std::optional<std::uint32_t> repeated_block(std::span<std::uint32_t> blocks);
+
+// Corruption: "block chain of file {id} comes back to block 0x{block}".
+error::DatError chain_comes_back(std::uint32_t file_id, std::uint32_t block);
+
 class BlockChainReader {
 public:
     BlockChainReader(int fd, std::uint32_t block_size, std::uint64_t file_length) noexcept

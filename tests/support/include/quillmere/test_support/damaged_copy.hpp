@@ -1,7 +1,8 @@
 #pragma once
 
 // Archives damaged on purpose for the tools' tests: records that are there
-// and read whole but do not decode.
+// and read whole but do not decode, and block chains that come back on
+// themselves.
 
 #include <quillmere/dat/dat_database.hpp>
 #include <quillmere/test_support/files.hpp>
@@ -39,6 +40,22 @@ inline void write_damaged_copy(const std::filesystem::path& archive, const std::
         std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.begin() + static_cast<std::ptrdiff_t>(end),
                   '\xFF');
     }
+    std::ofstream(copy, std::ios::binary) << bytes;
+}
+
+// A copy of `archive` at `copy` in which file `id`'s block chain comes back
+// on itself: its first block links to itself. The file must span more than
+// one block, so that a read follows the link; it then gathers its size from
+// that block's payload again.
+inline void write_looped_copy(const std::filesystem::path& archive, const std::filesystem::path& copy,
+                              std::uint32_t id) {
+    std::string bytes = slurp(archive);
+    const auto database = quillmere_dat::DatDatabase::open(archive);
+    ASSERT_TRUE(database.has_value());
+    const auto* entry = database->find_entry(id);
+    ASSERT_NE(entry, nullptr) << std::hex << id;
+    ASSERT_GT(entry->size, database->header().block_size - 4) << std::hex << id;
+    for (std::size_t i = 0; i < 4; ++i) bytes[entry->offset + i] = static_cast<char>(entry->offset >> (8 * i));
     std::ofstream(copy, std::ios::binary) << bytes;
 }
 

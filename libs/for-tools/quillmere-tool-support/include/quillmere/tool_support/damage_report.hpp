@@ -10,13 +10,14 @@
 
 namespace quillmere_tool_support {
 
-// A portal record (scene, graphics object or setup) that is there but could
-// not be read or decoded, and the landblocks whose bake used it.
+// A damaged portal record (the region, a scene, graphics object or setup),
+// and the landblocks whose bake used it.
 struct DamagedPortalRecord {
     std::uint32_t file_id = 0;
     quillmere_dat::RecordKind kind = quillmere_dat::RecordKind::scene;
     std::string reason;
     std::vector<std::uint16_t> landblocks;  // in the order noted (landblock order)
+    bool baked_as_read = false;             // as RecordProblem's
 };
 
 // The damage a run met, landblock by landblock in landblock order: the
@@ -57,6 +58,7 @@ public:
 
 private:
     std::size_t damaged_ = 0;
+    bool baked_as_read_ = false;  // a damaged record was baked from the bytes its chain gave
     std::vector<quillmere_world::RecordProblem> landblock_problems_;
     std::vector<DamagedPortalRecord> portal_records_;
     std::unordered_map<std::uint32_t, std::size_t> portal_index_;  // file id -> entry of portal_records_

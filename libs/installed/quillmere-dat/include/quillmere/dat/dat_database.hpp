@@ -41,11 +41,19 @@ public:
     DatDatabase& operator=(const DatDatabase&) = delete;
     ~DatDatabase() override = default;
 
-    // The file's bytes, decompressed when its entry is flagged compressed.
-    // `NotFound` for an id the directory does not list; `Io` when its blocks
-    // cannot be read.
-    std::expected<std::vector<std::uint8_t>, error::DatError> get_file(
-        std::uint32_t id) const override;
+    // The file's bytes, decompressed when its entry is flagged compressed,
+    // and as damage the Corruption of a block chain that comes back to a
+    // block it has read. `NotFound` for an id the directory does not list;
+    // `Io` when its blocks cannot be read.
+    std::expected<FileRead, error::DatError> read_file(std::uint32_t id) const override;
+
+    // How get_sound_file hands out a compressed file.
+    enum class Contents { decompressed, as_stored };
+    using FileSource::get_sound_file;
+    // `entry`'s bytes, decompressed or as stored; a chain that comes back to
+    // a block it has read is the error.
+    std::expected<std::vector<std::uint8_t>, error::DatError> get_sound_file(
+        const DatFileEntry& entry, Contents contents = Contents::decompressed) const;
 
     // `size` bytes gathered along the block chain that starts at the block
     // offset `offset`. Size 0 reads nothing.
@@ -94,6 +102,8 @@ private:
     private:
         int fd_ = -1;
     };
+
+    std::expected<FileRead, error::DatError> read_entry(const DatFileEntry& entry, Contents contents) const;
 
     DatDatabase(FileHandle handle, std::uint64_t file_length, DatHeader header) noexcept
         : handle_(std::move(handle)), file_length_(file_length), header_(header) {}

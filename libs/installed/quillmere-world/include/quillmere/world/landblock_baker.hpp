@@ -58,8 +58,9 @@ public:
     // check's settings (slope filter off); nothing when its terrain record is
     // missing or undecodable. A missing or undecodable object record only
     // means no building footprints, a scene or model likewise counts as
-    // absent. A record that is there but cannot be read or decoded is noted
-    // for take_problems: the landblock's own records, and every scene,
+    // absent. A record that is there but cannot be read or decoded, or whose
+    // block chain comes back on itself (baked from the bytes it gives, as the
+    // check bakes it), is noted for take_problems: the landblock's own records, and every scene,
     // graphics object and setup of the portal archive whose answer the bake
     // used. `observer` is handed to the baker.
     [[nodiscard]] std::optional<LandblockBake> bake(std::uint16_t landblock,
@@ -86,6 +87,7 @@ public:
 
 private:
     const quillmere_dat::file_type::region::Region& region_;
+    std::optional<std::string> region_damage_;  // noted for every landblock with terrain
     const quillmere_dat::FileSource& cell_;
     DamageLog damage_;
     SceneCache scenes_;

@@ -30,9 +30,10 @@ using quillmere_scenery_bake::Mesh;
 // once, whether asked for itself or as a part, and every answer is kept,
 // failures included, except setup unions past `budget_bytes`: those are
 // made again from the kept parts on each request. With a `damage` log,
-// every answer that a graphics object or setup that is there but
-// undecodable went into is noted in it: a model's own, and a setup's whose
-// record or parts are damaged.
+// every answer that a damaged graphics object or setup went into (one that
+// is there but cannot be read or decoded, or whose block chain comes back on
+// itself) is noted in it: a model's own, and a setup's whose record or parts
+// are damaged.
 class MeshCache final : public quillmere_scenery_bake::MeshLookup {
 public:
     // 256 MiB of setup unions: far above any real world's, and a bound on

@@ -9,17 +9,21 @@
 
 namespace quillmere_world {
 
-// A record that a landblock's bake needed and found in its archive, but
-// could not read or decode: the landblock's own terrain (0x....FFFF) or
-// objects (0x....FFFE) in the cell archive, or a scene, graphics object or
-// setup in the portal archive. `reason` is the archive's or the decoder's
-// error text. A bake treats such a record as absent, as the determinism
-// check does; this is how callers that ask can tell the two apart.
+// A record that a landblock's bake needed and found damaged in its archive:
+// the landblock's own terrain (0x....FFFF) or objects (0x....FFFE) in the
+// cell archive, or a scene, graphics object or setup in the portal archive.
+// `reason` is the archive's or the decoder's error text. A bake treats a
+// record it cannot read or decode as absent, and bakes from the bytes of
+// one whose block chain comes back on itself, as the determinism check
+// does; this is how callers that ask can tell.
 struct RecordProblem {
     std::uint16_t landblock = 0;  // the landblock whose bake met it
     std::uint32_t file_id = 0;
     std::string reason;
     quillmere_dat::RecordKind kind = quillmere_dat::RecordKind::terrain;
+    // The record decoded from the bytes its damaged block chain gave, and
+    // the bake used it.
+    bool baked_as_read = false;
 
     // Whether the record is the landblock's own (cell archive), not one it
     // shares with other landblocks (portal archive).
@@ -36,6 +40,7 @@ struct DamagedRecord {
     std::uint32_t file_id = 0;
     quillmere_dat::RecordKind kind = quillmere_dat::RecordKind::scene;
     std::string reason;
+    bool baked_as_read = false;  // as RecordProblem's
 };
 
 // The damaged portal records one bake met through the caches, each once, in
@@ -44,7 +49,7 @@ struct DamagedRecord {
 // earlier landblock is noted again in every landblock that asks for it.
 class DamageLog {
 public:
-    void note(std::uint32_t file_id, quillmere_dat::RecordKind kind, std::string_view reason);
+    void note(const DamagedRecord& record);
 
     // The records met since the last call.
     [[nodiscard]] std::vector<DamagedRecord> take();

@@ -16,8 +16,9 @@ namespace quillmere_world {
 // Scenes by file id from the portal archive, for one run. Every answer is
 // kept, failures included, so each id is read and decoded at most once per
 // run; a missing or undecodable scene is never retried. With a `damage`
-// log, every answer for a scene that is there but undecodable is noted in
-// it, with the decoder's reason.
+// log, every answer for a damaged scene is noted in it with the reason: one
+// that is there but cannot be read or decoded, and one whose block chain
+// comes back on itself (its answer is what its bytes decode to).
 class SceneCache final : public quillmere_scenery_bake::SceneLookup {
 public:
     explicit SceneCache(const quillmere_dat::FileSource& portal, DamageLog* damage = nullptr)
@@ -31,7 +32,7 @@ private:
     const quillmere_dat::FileSource& portal_;
     DamageLog* damage_;
     std::unordered_map<std::uint32_t, std::optional<quillmere_dat::file_type::scene::Scene>> scenes_;
-    std::unordered_map<std::uint32_t, std::string> damaged_;  // reasons, by scene id
+    std::unordered_map<std::uint32_t, DamagedRecord> damaged_;  // by scene id
 };
 
 }  // namespace quillmere_world

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace quillmere_world {
@@ -23,9 +24,11 @@ std::expected<quillmere_dat::DatDatabase, ContextError> open_archive(const std::
                                                                      const std::string& context);
 
 // Reads and decodes the region: "fetch Region 0x13000000" over the archive
-// error, or "parse Region" over the decoder's error.
+// error, or "parse Region" over the decoder's error. A region whose block
+// chain comes back on itself is decoded from the bytes it gives, as every
+// bake reads it, and the damage's text goes to `damage` when given.
 std::expected<quillmere_dat::file_type::region::Region, ContextError> read_region(
-    const quillmere_dat::DatDatabase& portal);
+    const quillmere_dat::DatDatabase& portal, std::optional<std::string>* damage = nullptr);
 
 // A world: both archives opened and the region read, everything a bake
 // reads. Only read once opened, so any number of threads may bake from one
@@ -36,6 +39,9 @@ struct World {
     quillmere_dat::DatDatabase portal;
     quillmere_dat::DatDatabase cell;
     quillmere_dat::file_type::region::Region region;
+    // Why the region is damaged though it decoded (its block chain comes
+    // back on itself); every landblock baked notes it.
+    std::optional<std::string> region_damage;
 
     // Opens the portal archive ("open portal" over its error), then the cell
     // archive ("open cell"), then reads the region (as read_region).
