@@ -1,6 +1,7 @@
 #include "archive_commands.hpp"
 
 #include <quillmere/common/try.hpp>
+#include <quillmere/dat/error/read_error.hpp>
 #include <quillmere/dat/archive_survey.hpp>
 #include <quillmere/dat/error/dat_error.hpp>
 #include <quillmere/dat/error/io_error.hpp>
@@ -131,7 +132,8 @@ std::string survey_lines(const std::filesystem::path& path, const quillmere_dat:
     append_line(text, "directory nodes read", std::to_string(survey.nodes_read));
     append_line(text, "entries read", std::to_string(survey.entries_read));
     append_cut_short(text, survey.file_length, survey.header);
-    append_line(text, "damage", "the directory cannot be read whole: " + survey.directory_failure->display());
+    append_line(text, "damage", "the directory cannot be read whole: " +
+                                    quillmere_dat::error::without_backtrace(survey.directory_failure->display()));
     return text;
 }
 

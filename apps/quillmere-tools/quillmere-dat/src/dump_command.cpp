@@ -90,7 +90,7 @@ int run_dump_command(const CLI::App& app, const DumpCommand& dump) {
     auto printed = print_record(dump.archive, *id, kind, stdout);
     if (printed) return 0;
     if (printed.error().usage) return usage_error(app, printed.error().error);
-    quillmere_tool_support::print_report(printed.error().error.report());
+    quillmere_tool_support::print_error(printed.error().error);
     return quillmere_tool_support::exit_failure;
 }
 

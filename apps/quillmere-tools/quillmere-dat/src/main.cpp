@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         }
         auto totals = export_records(archive, export_out, exporting);
         if (!totals) {
-            print_report(totals.error().report());
+            print_error(totals.error());
             return exit_failure;
         }
         if (totals->of_no_kind != 0) {
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
         searching.from = refs_from;
         auto totals = print_references(searching, stdout);
         if (!totals) {
-            print_report(totals.error().report());
+            print_error(totals.error());
             return exit_failure;
         }
         if (!totals->damaged.empty()) {
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
         if (!totals) {
             // 1 says that the archives differ, and only that: a comparison
             // that could not be made is 2, as unusable arguments are.
-            print_report(totals.error().report());
+            print_error(totals.error());
             return exit_usage;
         }
         return totals->same ? 0 : exit_failure;
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
         result = print_file(archive, *id, raw, stdout);
     }
     if (!result) {
-        print_report(result.error().report());
+        print_error(result.error());
         return exit_failure;
     }
     return damaged ? exit_failure : 0;

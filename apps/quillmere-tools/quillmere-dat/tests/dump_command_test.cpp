@@ -75,7 +75,7 @@ bool expect_dump(const fs::path& path, const quillmere_dat::DatDatabase& archive
             std::string("decode ") + record_name + " " + file_id_text(id) + " in " + path.string(), decoded.error());
         EXPECT_EQ(dumped.status, 1) << what;
         EXPECT_EQ(dumped.stdout_text, "") << what;
-        EXPECT_EQ(dumped.stderr_text, quillmere_tool_support::without_ansi_escapes(report.report())) << what;
+        EXPECT_EQ(dumped.stderr_text, quillmere_tool_support::report_for_people(report)) << what;
         return false;
     }
     EXPECT_EQ(dumped.status, 0) << what << dumped.stderr_text;
@@ -235,6 +235,22 @@ TEST(DumpTool, UsageErrorsAndFailuresFollowTheConventions) {
         EXPECT_EQ(outcome.stderr_text, c.error) << c.arguments;
         EXPECT_EQ(outcome.stdout_text, "") << c.arguments;
     }
+
+    // A record that does not decode is told in one sentence with its fields;
+    // where the decoder declares them, and the framed backtrace, only with
+    // --verbose.
+    const std::string cell = test_world::demo().cell.string();
+    const std::string damaged = "dump " + quote(cell) + " 0xA7B2FFFF";
+    const Outcome plain = dat(damaged);
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.stderr_text, "Error: decode CellLandblock 0xA7B2FFFF in " + cell +
+                                     "\n\nCaused by:\n    failed to fill whole buffer, while parsing field 'height' "
+                                     "in CellLandblock\n");
+    const Outcome verbose = dat("--verbose " + damaged);
+    EXPECT_EQ(verbose.status, 1);
+    EXPECT_NE(verbose.stderr_text.find("Backtrace"), std::string::npos) << verbose.stderr_text;
+    EXPECT_NE(verbose.stderr_text.find("cell_landblock.cpp:"), std::string::npos) << verbose.stderr_text;
+    EXPECT_EQ(verbose.stderr_text.find('\x1b'), std::string::npos) << "no styling into a pipe";
 
     const Outcome help = dat("dump --help");
     EXPECT_EQ(help.status, 0);

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = *parse_seed(seed_text);
 
     if (auto made = quillmere_tool_support::create_folders(out); !made) {
-        quillmere_tool_support::print_report(made.error().report());
+        quillmere_tool_support::print_error(made.error());
         return quillmere_tool_support::exit_failure;
     }
 
@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     for (const auto& [archive, name] : archives) {
         const std::filesystem::path path = out / name;
         if (auto written = archive->write(path); !written) {
-            quillmere_tool_support::print_report(
-                quillmere_common::ContextError::wrap("write " + utf8_text(path), written.error()).report());
+            quillmere_tool_support::print_error(
+                quillmere_common::ContextError::wrap("write " + utf8_text(path), written.error()));
             return quillmere_tool_support::exit_failure;
         }
     }

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         if (const auto traced =
                 run_trace(*request, quillmere_tool_support::ArchiveEnvironment::from_process(), stdout, stderr);
             !traced) {
-            print_report(traced.error().report());
+            print_error(traced.error());
             return exit_failure;
         }
         return 0;
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     const auto result = run_bake(request, quillmere_tool_support::ArchiveEnvironment::from_process(), stdout,
                                  show_progress ? stderr : nullptr);
     if (!result) {
-        print_report(result.error().report());
+        print_error(result.error());
         return exit_failure;
     }
     if (!result->damage.empty()) {

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         if (result.error().usage) return usage_error(app, result.error().error);
         // 1 says that the bakes differ, and only that: a comparison that
         // could not be made is 2, as unusable arguments are.
-        print_report(result.error().error.report());
+        print_error(result.error().error);
         return exit_usage;
     }
     return *result ? 0 : 1;

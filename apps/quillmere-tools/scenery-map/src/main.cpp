@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     const auto result = scenery_map::run_map(request, quillmere_tool_support::ArchiveEnvironment::from_process());
     if (!result) {
         if (result.error().usage) return usage_error(app, result.error().error);
-        print_report(result.error().error.report());
+        print_error(result.error().error);
         return exit_failure;
     }
     if (!result->damage.empty()) {

@@ -51,9 +51,10 @@ std::string kind_of_special_file(fs::file_type type) {
     }
 }
 
-// The sentence for a file long enough for a header: the header's block size
-// or directory offset cannot be an archive's, even one cut short (whose
-// header still gives its whole size, which its blocks and directory fit).
+// The sentence for a file long enough for a header: the header's block size,
+// file size or directory offset cannot be an archive's, even one cut short
+// (whose header still gives its whole size, which its blocks and directory
+// fit).
 std::optional<std::string> header_problem(const std::string& name, const std::string& bytes, std::uint64_t length) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     quillmere_dat::utils::ByteReader reader(
@@ -65,6 +66,10 @@ std::optional<std::string> header_problem(const std::string& name, const std::st
     if (header->block_size < 5 || header->block_size > room) {
         return name + " is not an archive: its header (bytes 320 to 399) gives blocks of " +
                bytes_text(header->block_size) + ", and the file is " + bytes_text(length);
+    }
+    if (header->file_size < archive_header_end) {
+        return name + " is not an archive: its header (bytes 320 to 399) gives a file size of " +
+               bytes_text(header->file_size) + ", less than the header's own " + grouped(archive_header_end);
     }
     if (header->root_offset != 0 && (header->root_offset < archive_header_end || header->root_offset >= room)) {
         return name + " is not an archive: its header (bytes 320 to 399) puts the directory at byte " +
@@ -123,7 +128,12 @@ std::optional<std::string> not_an_archive(const fs::path& path) {
 std::expected<quillmere_dat::DatDatabase, ContextError> open_archive_for_people(const fs::path& path,
                                                                                const std::string& context) {
     auto archive = quillmere_dat::DatDatabase::open(path);
-    if (archive) return std::move(*archive);
+    // What the header must hold is checked even when the archive layer opens
+    // the file: a file of zeros opens as an archive with no entries.
+    if (archive) {
+        if (auto sentence = not_an_archive(path)) return std::unexpected(ContextError(std::move(*sentence)));
+        return std::move(*archive);
+    }
     const ContextError reason = under_context(context, archive.error());
     const auto sentence = not_an_archive(path);
     if (!sentence) return std::unexpected(reason);

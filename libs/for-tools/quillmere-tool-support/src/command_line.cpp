@@ -1,5 +1,6 @@
 #include <quillmere/tool_support/command_line.hpp>
 
+#include <quillmere/dat/error/read_error.hpp>
 #include <quillmere/system/console.hpp>
 
 #include <CLI/CLI.hpp>
@@ -129,6 +130,21 @@ std::string without_ansi_escapes(std::string_view text) {
     }
     return out;
 }
+
+std::string report_for_people(const quillmere_common::ContextError& error) {
+    if (verbose_reports()) return error.report();
+    std::vector<std::string> kept;
+    for (const std::string& reason : error.chain()) {
+        std::string text = quillmere_dat::error::without_backtrace(reason);
+        if (!kept.empty() && kept.back().ends_with(text)) continue;
+        kept.push_back(std::move(text));
+    }
+    quillmere_common::ContextError told(kept.back());
+    for (std::size_t i = kept.size() - 1; i-- > 0;) told = quillmere_common::ContextError::wrap(kept[i], told);
+    return told.report();
+}
+
+void print_error(const quillmere_common::ContextError& error) { print_report(report_for_people(error)); }
 
 void print_report(const std::string& report) {
     if (quillmere_system::is_terminal(stderr) && quillmere_system::follows_terminal_sequences(stderr)) {

@@ -27,12 +27,14 @@ fs::path write_bytes(const std::string& name, const std::string& bytes) {
 
 // An archive-sized file of binary bytes whose header (at byte 320) gives
 // `block_size` and `root_offset`.
-std::string with_header(std::size_t length, std::uint32_t block_size, std::uint32_t root_offset) {
+std::string with_header(std::size_t length, std::uint32_t block_size, std::uint32_t root_offset,
+                        std::uint32_t file_size = 0x01010101) {
     std::string bytes(length, '\x01');
     const auto put = [&](std::size_t at, std::uint32_t value) {
         for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFFU);
     };
     put(0x144, block_size);
+    put(0x148, file_size);
     put(0x160, root_offset);
     return bytes;
 }
@@ -85,6 +87,11 @@ TEST(ArchiveOpening, AFileThatIsNoArchiveGetsOneSentence) {
         {write_bytes("notes.txt", notes), "{} is text (2,013 bytes); an archive is binary, its header at bytes 320 to 399"},
         {write_bytes("tiny-blocks.dat", with_header(4096, 4, 1024)),
          "{} is not an archive: its header (bytes 320 to 399) gives blocks of 4 bytes, and the file is 4,096 bytes"},
+        {write_bytes("zeros.dat", std::string(4096, '\0')),
+         "{} is not an archive: its header (bytes 320 to 399) gives blocks of 0 bytes, and the file is 4,096 bytes"},
+        {write_bytes("no-file-size.dat", with_header(4096, 256, 0, 0)),
+         "{} is not an archive: its header (bytes 320 to 399) gives a file size of 0 bytes, less than the header's "
+         "own 400"},
         {write_bytes("far-root.dat", with_header(4096, 256, 0x10000000)),
          "{} is not an archive: its header (bytes 320 to 399) puts the directory at byte 268,435,456, outside the "
          "file's 4,096 bytes"},

@@ -1,5 +1,6 @@
 #include <quillmere/dat/error/read_error.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -97,6 +98,44 @@ std::string ReadError::debug() const {
 
 void append_error_chain(std::vector<std::string>& chain, const ReadError& cause) {
     chain.push_back(cause.display());
+}
+
+std::string without_backtrace(std::string_view text) {
+    const std::string_view opening = "\n ╺";
+    const auto report = text.find(opening);
+    if (report == std::string_view::npos) return std::string(text);
+    std::string plain;
+    for (std::size_t at = report; at < text.size();) {
+        if (text.substr(at).starts_with(bold_on)) {
+            at += bold_on.size();
+            continue;
+        }
+        if (text.substr(at).starts_with(bold_off)) {
+            at += bold_off.size();
+            continue;
+        }
+        plain += text[at++];
+    }
+    std::string inner;
+    std::string frames;
+    for (std::size_t at = 0; at < plain.size();) {
+        const std::size_t end = std::min(plain.find('\n', at), plain.size());
+        std::string_view line = std::string_view(plain).substr(at, end - at);
+        at = end + 1;
+        line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+        // " {k}: " numbers each frame.
+        if (const auto colon = line.find(": "); colon != std::string_view::npos && colon > 0 &&
+                                                line.substr(0, colon).find_first_not_of("0123456789") ==
+                                                    std::string_view::npos) {
+            line.remove_prefix(colon + 2);
+        }
+        if (line.starts_with("Error: ")) {
+            inner = line.substr(7);
+        } else if (line.starts_with("While parsing field '")) {
+            frames.append(", while").append(line.substr(5));
+        }
+    }
+    return std::string(text.substr(0, report)) + inner + frames;
 }
 
 }  // namespace quillmere_dat::error

@@ -74,6 +74,15 @@ void set_verbose_reports(bool on) noexcept;
 // decoder's backtrace) is kept only when standard error is a terminal.
 void print_report(const std::string& report);
 
+// The report of a failure for people: without --verbose, a decoder's
+// backtrace is told on one line with no source locations, and a cause whose
+// text the one before it already ends with is left out; with it, every
+// reason as the libraries gave it.
+[[nodiscard]] std::string report_for_people(const quillmere_common::ContextError& error);
+
+// print_report(report_for_people(error)).
+void print_error(const quillmere_common::ContextError& error);
+
 // `text` without ANSI escape sequences (ESC [ ... final letter).
 [[nodiscard]] std::string without_ansi_escapes(std::string_view text);
 

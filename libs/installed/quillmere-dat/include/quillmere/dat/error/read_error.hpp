@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -75,5 +76,12 @@ private:
 
 // The error's whole text, for a ContextError wrapping it.
 void append_error_chain(std::vector<std::string>& chain, const ReadError& cause);
+
+// `text` with a framed backtrace report in it (display(), alone or after
+// another error's words) told on one line as one_line() tells it, without
+// the source locations and terminal escapes: for people, who need the
+// fields, not where the decoder declares them. Any other text is returned
+// as it is.
+[[nodiscard]] std::string without_backtrace(std::string_view text);
 
 }  // namespace quillmere_dat::error
