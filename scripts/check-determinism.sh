@@ -219,10 +219,10 @@ for entry in "${configurations[@]}"; do
   # by other code of the generator), all written by this configuration.
   generated=yes
   env "${env_vars[@]}" "${runner[@]}" "$bin/quillmere-mkworld/quillmere-mkworld$exe" \
-    --out "$world" --profile demo --seed 1 >"$out/mkworld.log" 2>&1 || generated=""
+    --out "$world" --profile demo --seed 1 --replace >"$out/mkworld.log" 2>&1 || generated=""
   for crowd in points slivers clusters mixed; do
     env "${env_vars[@]}" "${runner[@]}" "$bin/quillmere-mkworld/quillmere-mkworld$exe" \
-      --out "$out/crowded/$crowd" --crowd "$crowd" --objects 200 --seed 3 >>"$out/mkworld.log" 2>&1 || generated=""
+      --out "$out/crowded/$crowd" --crowd "$crowd" --objects 200 --seed 3 --replace >>"$out/mkworld.log" 2>&1 || generated=""
   done
   if [[ -z $generated ]]; then
     rows+=("$name|both|-|-|NO: the world generator failed (log: $out/mkworld.log)")

@@ -18,7 +18,7 @@ bin=build/release/apps/quillmere-tools
 
 world=${1:-build/release/demo-world}
 if [[ $# -eq 0 ]]; then
-  "$bin/quillmere-mkworld/quillmere-mkworld" --out "$world" --profile demo --seed 1 >/dev/null
+  "$bin/quillmere-mkworld/quillmere-mkworld" --out "$world" --profile demo --seed 1 --replace >/dev/null
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -28,7 +28,7 @@ work=$build/diff-timing
 mkdir -p "$work"
 world=$work/large-world
 if [[ ! -f $world/client_cell_1.dat ]]; then
-  "$tools/quillmere-mkworld/quillmere-mkworld" --out "$world" --profile large --seed 1 2>/dev/null
+  "$tools/quillmere-mkworld/quillmere-mkworld" --out "$world" --profile large --seed 1 --replace 2>/dev/null
 fi
 if [[ ! -f $work/a.manifest ]]; then
   "$tools/scenery-bake/scenery-bake" --portal "$world/client_portal.dat" --cell "$world/client_cell_1.dat" \

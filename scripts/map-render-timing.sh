@@ -21,7 +21,7 @@ cmake --build "$build" -j2 --target quillmere-mkworld scenery-map >/dev/null
 work=$build/map-render-timing
 mkdir -p "$work"
 world=$work/large-world
-"$build/apps/quillmere-tools/quillmere-mkworld/quillmere-mkworld" --out "$world" --profile large --seed 1 2>/dev/null
+"$build/apps/quillmere-tools/quillmere-mkworld/quillmere-mkworld" --out "$world" --profile large --seed 1 --replace 2>/dev/null
 svg=$work/map.svg
 "$build/apps/quillmere-tools/scenery-map/scenery-map" --portal "$world/client_portal.dat" \
   --cell "$world/client_cell_1.dat" --landblocks "$range" --drops --accept-damaged --out "$svg"

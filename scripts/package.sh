@@ -54,7 +54,7 @@ if [[ $wanted == all || $wanted == deb ]]; then
   "${apt[@]}" install -y -qq "./$deb" >/dev/null
   trap '"${apt[@]}" remove -y -qq quillmere >/dev/null' EXIT
   tried=$(mktemp -d)
-  /usr/bin/quillmere-mkworld --out "$tried/world" --profile demo --seed 1 2>/dev/null
+  /usr/bin/quillmere-mkworld --out "$tried/world" --profile demo --seed 1 --replace 2>/dev/null
   QUILLMERE_PORTAL_DAT=$tried/world/client_portal.dat QUILLMERE_CELL_DAT=$tried/world/client_cell_1.dat \
     QUILLMERE_DETERMINISM_OUT=$tried/out /usr/bin/scenery-bake-determinism 2>"$tried/check.log"
   digest=$(cat "$tried"/out/run1/*.scenery.jsonl | sha256sum | cut -d' ' -f1)

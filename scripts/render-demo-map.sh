@@ -11,7 +11,7 @@ cmake --preset release -B "$build"
 cmake --build "$build" -j2 --target quillmere-mkworld scenery-map
 
 world=$build/demo-world
-"$build/apps/quillmere-tools/quillmere-mkworld/quillmere-mkworld" --out "$world" --profile demo --seed 1
+"$build/apps/quillmere-tools/quillmere-mkworld/quillmere-mkworld" --out "$world" --profile demo --seed 1 --replace
 mkdir -p docs
 "$build/apps/quillmere-tools/scenery-map/scenery-map" --portal "$world/client_portal.dat" \
   --cell "$world/client_cell_1.dat" --landblocks A8B3-A9B4 --drops --accept-damaged --scale 2 \

@@ -22,7 +22,7 @@ work=$build/diff-map
 rm -rf "$work"
 mkdir -p "$work" docs
 world=$work/demo-world
-"$tools/quillmere-mkworld/quillmere-mkworld" --out "$world" --profile demo --seed 1 2>/dev/null
+"$tools/quillmere-mkworld/quillmere-mkworld" --out "$world" --profile demo --seed 1 --replace 2>/dev/null
 bake() {
   "$tools/scenery-bake/scenery-bake" --portal "$world/client_portal.dat" --cell "$world/client_cell_1.dat" \
     --accept-damaged "$@" 2>/dev/null

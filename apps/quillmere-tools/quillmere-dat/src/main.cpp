@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
     auto* refs = app.add_subcommand(
         "refs",
         "Every record that names ID, with the path inside it: the region's scene lists, scenes' models, "
-        "setups' parts, landblocks' placed objects and buildings; exit 1 when a record could not be "
-        "searched, unless --accept-damaged");
+        "setups' parts, landblocks' placed objects and buildings; exit 1 when none was found, or when a record "
+        "could not be searched, unless --accept-damaged");
     refs->add_option("ARCHIVE... ID", refs_arguments,
                      "The archives to search (the portal and the cell archive, "
                      "or either), then the record's id")
@@ -208,6 +208,12 @@ int main(int argc, char** argv) {
         if (!totals->damaged.empty()) {
             report_unread("refs", totals->damaged, totals->searched + totals->damaged.size(),
                           "records could not be searched");
+        }
+        if (totals->references == 0) {
+            // Like a search that finds nothing: said, and exit 1.
+            std::fprintf(stderr, "quillmere-dat refs: %s\n",
+                         nothing_found_text(searching, totals->searched).c_str());
+            return exit_failure;
         }
         return totals->damaged.empty() || accept_damaged ? 0 : exit_failure;
     }

@@ -55,6 +55,12 @@ void append_line(std::string& text, const archive_diff::Reference& reference, Re
 
 }  // namespace
 
+std::string nothing_found_text(const RefsOptions& options, std::size_t searched) {
+    if (options.from) return file_id_text(options.id) + " names no record";
+    return "no record names " + file_id_text(options.id) + " (" + std::to_string(searched) +
+           (searched == 1 ? " record" : " records") + " searched)";
+}
+
 std::expected<RefsTotals, ContextError> print_references(const RefsOptions& options, std::FILE* out) {
     RefsTotals totals;
     bool held = false;  // whether an archive holds the id (for --from)

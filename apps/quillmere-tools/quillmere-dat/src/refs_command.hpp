@@ -37,4 +37,8 @@ struct RefsTotals {
 // with "{id} is not in {archives}" when none holds the id.
 std::expected<RefsTotals, ContextError> print_references(const RefsOptions& options, std::FILE* out);
 
+// What to say when a search found no reference: "no record names {id} ({n}
+// records searched)", or with `from` "{id} names no record".
+[[nodiscard]] std::string nothing_found_text(const RefsOptions& options, std::size_t searched);
+
 }  // namespace quillmere_dat_tool

@@ -108,7 +108,12 @@ TEST(DatRefs, EveryRecordThatNamesAnIdAndNoOther) {
               "0x12000001 scene objects[1].obj_id → 0x02000020\n"
               "0xA9B4FFFE objects objects[0].id → 0x02000020\n");
 
-    EXPECT_EQ(refs("01000099").stdout_text, "");
+    // Nothing found is said, and is exit 1, as for a search that finds nothing.
+    const Outcome unnamed = refs("01000099");
+    EXPECT_EQ(unnamed.status, 1);
+    EXPECT_EQ(unnamed.stdout_text, "");
+    EXPECT_TRUE(unnamed.stderr_text.starts_with("quillmere-dat refs: no record names 0x01000099 ("))
+        << unnamed.stderr_text;
 }
 
 TEST(DatRefs, FromListsWhatARecordNames) {

@@ -78,14 +78,22 @@ int main(int argc, char** argv) {
                                ->capture_default_str();
     std::string crowd_name;
     std::uint32_t objects = 1000;
-    app.add_option("--crowd", crowd_name,
-                   "Instead of a profile, a crowded world: landblock A9B4 only, every vertex growing one scene of "
-                   "--objects objects laid out as points, slivers, clusters or mixed")
-        ->check(CLI::IsMember({"points", "slivers", "clusters", "mixed"}))
-        ->excludes(profile_option);
-    app.add_option("--objects", objects, "Objects in the crowded world's scene")
-        ->check(CLI::Range(1, 100000))
-        ->capture_default_str();
+    auto* crowd_option =
+        app.add_option("--crowd", crowd_name,
+                       "Instead of a profile, a crowded world: landblock A9B4 only, every vertex growing one scene "
+                       "of --objects objects laid out as points, slivers, clusters or mixed")
+            ->check(CLI::IsMember({"points", "slivers", "clusters", "mixed"}))
+            ->excludes(profile_option);
+    app.add_option("--objects", objects, "Objects in the crowded world's scene (with --crowd)")
+        ->check(CLI::Validator(
+            [](std::string& text) { return quillmere_tool_support::whole_number_problem(text, 1, 100000); },
+            "1..100000"))
+        ->capture_default_str()
+        ->needs(crowd_option);
+    bool replace = false;
+    app.add_flag("--replace", replace,
+                 "Write over the archives of a world the folder already holds (without it, such a folder is "
+                 "refused)");
     bool sound = false;
     app.add_flag("--sound", sound,
                  "Write the demo or large world without its deliberately damaged records (every record decodes)")
@@ -98,6 +106,16 @@ int main(int argc, char** argv) {
     if (const auto status = quillmere_tool_support::parse_command_line(app, argc, argv)) return *status;
     const std::uint64_t seed = *parse_seed(seed_text);
 
+    if (!replace) {
+        for (const char* name : {quillmere_worldgen::portal_file_name, quillmere_worldgen::cell_file_name}) {
+            std::error_code error;
+            if (!std::filesystem::exists(out / name, error)) continue;
+            quillmere_tool_support::print_error(quillmere_common::ContextError(
+                utf8_text(out) + " already holds a world (" + name +
+                "): give --replace to write over it, or another folder"));
+            return quillmere_tool_support::exit_failure;
+        }
+    }
     if (auto made = quillmere_tool_support::create_folders(out); !made) {
         quillmere_tool_support::print_error(made.error());
         return quillmere_tool_support::exit_failure;

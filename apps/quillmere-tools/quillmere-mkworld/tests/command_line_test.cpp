@@ -64,7 +64,8 @@ TEST(MkworldCommand, UsageErrorsExitWithStatusTwo) {
          "Error: --crowd: heap not in {points,slivers,clusters,mixed}\n"},
         {"--out " + quote(out.string()) + " --crowd points --profile demo", "Error: --profile excludes --crowd\n"},
         {"--out " + quote(out.string()) + " --crowd points --objects 0",
-         "Error: --objects: Value 0 not in range 1 to 100000\n"},
+         "Error: --objects: '0' is not a whole number from 1 to 100000\n"},
+        {"--out " + quote(out.string()) + " --objects 50", "Error: --objects requires --crowd\n"},
     };
     for (const auto& c : cases) {
         const auto outcome = mkworld(c.arguments);
@@ -122,10 +123,29 @@ TEST(MkworldCommand, AFailedWriteNamesTheArchive) {
     QM_NEEDS_POSIX_SHELL();
     const fs::path out = scratch("blocked");
     fs::create_directories(out / "client_portal.dat");
-    const auto outcome = mkworld("--profile minimal --out " + quote(out.string()));
+    const auto outcome = mkworld("--profile minimal --replace --out " + quote(out.string()));
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.stderr_text.rfind("Error: write " + (out / "client_portal.dat").string() + "\n\nCaused by:\n", 0),
               0U)
         << outcome.stderr_text;
+    fs::remove_all(out);
+}
+
+// A folder that already holds a world is written over only with --replace.
+TEST(MkworldCommand, AnExistingWorldIsReplacedOnlyWhenAsked) {
+    QM_NEEDS_POSIX_SHELL();
+    const fs::path out = scratch("again");
+    fs::remove_all(out);
+    ASSERT_EQ(mkworld("--profile minimal --seed 1 --out " + quote(out.string())).status, 0);
+    const std::string first = test_world::slurp(out / "client_cell_1.dat");
+    const auto refused = mkworld("--profile minimal --seed 2 --out " + quote(out.string()));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.stderr_text, "Error: " + out.string() +
+                                       " already holds a world (client_portal.dat): give --replace to write over it, "
+                                       "or another folder\n");
+    EXPECT_EQ(test_world::slurp(out / "client_cell_1.dat"), first);
+    const auto replaced = mkworld("--profile minimal --seed 2 --replace --out " + quote(out.string()));
+    EXPECT_EQ(replaced.status, 0) << replaced.stderr_text;
+    EXPECT_NE(test_world::slurp(out / "client_cell_1.dat"), first);
     fs::remove_all(out);
 }

@@ -69,6 +69,7 @@ std::expected<BakeTotals, ContextError> run_bake(const BakeRequest& request,
     const auto world = QM_TRY(quillmere_tool_support::open_world(request.archives, environment));
     QM_TRY_VOID(quillmere_tool_support::require_landblocks(world));
     const auto landblocks = quillmere_tool_support::resolve_landblocks(request.landblocks, world.cell);
+    QM_TRY_VOID(quillmere_tool_support::require_terrain(world, landblocks));
 
     std::unique_ptr<LandblockSink> sink;
     StreamSink* stream = nullptr;

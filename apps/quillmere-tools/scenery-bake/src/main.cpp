@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     add_world_options(app, archives, landblocks);
     add_math_option(app, math);
     app.add_option("--threads", threads, "Worker threads, each with its own caches (default: every core)")
-        ->check(CLI::Range(1U, 1024U))
+        ->check(CLI::Validator([](std::string& text) { return whole_number_problem(text, 1, 1024); }, "1..1024"))
         ->capture_default_str();
     auto* out_option = app.add_option(
         "--out", out,

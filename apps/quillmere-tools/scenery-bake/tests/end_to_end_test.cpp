@@ -175,7 +175,8 @@ TEST(SceneryBake, BadArgumentsAreUsageErrors) {
          "Error: invalid landblocks 'A3AE-XYZ'\n\nCaused by:\n"
          "    'XYZ' is not a landblock id: expected 4 hexadecimal digits, e.g. A9B4\n"},
         {"", "Error: nothing to do: give --out, --digest or --manifest\n"},
-        {"--digest --threads 0", "Error: --threads: Value 0 not in range 1 to 1024\n"},
+        {"--digest --threads 0", "Error: --threads: '0' is not a whole number from 1 to 1024\n"},
+        {"--digest --threads abc", "Error: --threads: 'abc' is not a whole number from 1 to 1024\n"},
         {"--digest --out x", "Error: --out excludes --digest\n"},
         {"--digest --colour", "Error: unknown option '--colour'\n"},
         {"--digest --math exact", "Error: unknown math mode 'exact' (--math): give platform or portable\n"},
@@ -218,6 +219,10 @@ TEST(SceneryBake, MissingArchivesAndUnwritableOutputFailBeforeBaking) {
              missing.string() + ": No such file or directory (os error 2)\n"},
         {archives() + " --out " + quote((plain / "out").string()),
          "Error: create " + (plain / "out").string() + "\n\nCaused by:\n    Not a directory (os error 20)\n"},
+        // A selection with no terrain bakes nothing: not an empty digest.
+        {archives() + " --landblocks C0C0 --digest",
+         "Error: none of the selected landblocks (C0C0) has terrain in " + test_world::demo().cell.string() +
+             ": there is nothing to bake\n"},
         {archives() + " --out " + quote((plain / "out.jsonl").string()),
          "Error: create " + plain.string() + "\n\nCaused by:\n    Not a directory (os error 20)\n"},
     };

@@ -84,6 +84,17 @@ std::expected<bool, quillmere_tool_support::ToolFailure> run_diff(const DiffRequ
                                      : quillmere_bake_diff::PlacementLimit();
     ReportListener listener(out, request.json, limit, request.map ? &map : nullptr, causes ? &*causes : nullptr);
     const auto summary = QM_TRY(quillmere_bake_diff::compare_bakes(a, b, listener));
+    // Two bakes with no landblock in common were not compared: "all
+    // identical" would say what nobody checked.
+    if (summary.identical + summary.differing == 0) {
+        const auto holds = [](const std::filesystem::path& path, std::size_t count) {
+            return utf8_text(path) + " holds " + std::to_string(count) + (count == 1 ? " landblock" : " landblocks");
+        };
+        return std::unexpected(quillmere_tool_support::ToolFailure(
+            ContextError("nothing to compare: no landblock is in both bakes (" + holds(request.a, summary.only_in_a) +
+                         ", " + holds(request.b, summary.only_in_b) + ")"),
+            false));
+    }
     const std::size_t not_shown = listener.placements_not_shown();
     QM_TRY_VOID(listener.write(request.json ? quillmere_bake_diff::summary_json(summary, not_shown)
                                             : quillmere_bake_diff::summary_text(summary, not_shown)));

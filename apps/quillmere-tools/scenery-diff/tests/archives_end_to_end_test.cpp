@@ -78,4 +78,19 @@ TEST(SceneryDiffArchives, EveryMovedLandblockIsExplainedByRecordsThePatchChanged
                                 quote((root / "none").string()));
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.stderr_text.find("open " + (root / "none").string()), std::string::npos) << missing.stderr_text;
+
+    // Another seed's world shares no landblock record with the demo world:
+    // its archives are not a version of it.
+    const fs::path other_world = root / "other-seed";
+    fs::create_directories(other_world);
+    ASSERT_TRUE(quillmere_worldgen::build_world(quillmere_worldgen::Profile::demo, 2).write(other_world).has_value());
+    const Outcome unrelated =
+        test_world::run_command(quote(SCENERY_DIFF_EXE) + " " + quote((root / "old-bake").string()) + " " +
+                                quote((root / "new-bake").string()) + " --archives " + quote(old_world.string()) + " " +
+                                quote(other_world.string()));
+    EXPECT_EQ(unrelated.status, 2);
+    EXPECT_EQ(unrelated.stderr_text, "Error: --archives " + old_world.string() + " " + other_world.string() +
+                                         ": their client_cell_1.dat have no file in common: they are not two "
+                                         "versions of one world\n");
+    EXPECT_EQ(unrelated.stdout_text, "");
 }

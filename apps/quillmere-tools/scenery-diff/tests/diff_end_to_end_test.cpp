@@ -312,6 +312,8 @@ TEST(SceneryDiff, UnusableArgumentsAndInputsThatCannotBeComparedExit2) {
         std::ofstream(bad_folder / "0xA9B4.scenery.jsonl", std::ios::app) << "{\"obj_id\":\"0x02000107\",\"x\":1}\n";
     }
     const std::size_t bad_line = lines_of(test_world::slurp(bad_folder / "0xA9B4.scenery.jsonl")).size();
+    const fs::path empty = test_world::scratch() / "diff" / "no-landblocks";
+    fs::create_directories(empty);
     struct Case {
         std::string arguments;
         std::string error;
@@ -327,6 +329,10 @@ TEST(SceneryDiff, UnusableArgumentsAndInputsThatCannotBeComparedExit2) {
          true},
         {a + " " + quote(missing.string()),
          "Error: read " + missing.string() + "\n\nCaused by:\n    No such file or directory (os error 2)", false},
+        {a + " " + quote(empty.string()),
+         "Error: nothing to compare: no landblock is in both bakes (" + baked_demo().string() + " holds 224 " +
+             "landblocks, " + empty.string() + " holds 0 landblocks)",
+         false},
         {a + " " + quote(bad_manifest.string()),
          "Error: " + bad_manifest.string() + " line 2: 'xyz' is not a SHA-256 (64 lower-case hexadecimal digits)",
          false},

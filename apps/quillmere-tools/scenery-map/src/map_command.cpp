@@ -63,6 +63,7 @@ std::expected<MapOutcome, quillmere_tool_support::ToolFailure> run_map(
                          ", at most " + std::to_string(most_landblocks) + " (32 \u00D7 32) fit"),
             true));
     }
+    QM_TRY_VOID(quillmere_tool_support::require_terrain(world, landblocks));
 
     quillmere_scenery_map::MapData map =
         quillmere_scenery_map::collect_map(world, landblocks, request.drops, request.math_mode);

@@ -86,6 +86,9 @@ TEST(SceneryMapTool, BadArgumentsAndFailuresAreReported) {
          "Error: unknown math mode 'exact' (--math): give platform or portable\n" + hint},
         {archives() + " --out x.svg --landblocks 0000-FFFF", 2,
          "Error: too many landblocks for one map: 0000-FFFF spans 65536, at most 1024 (32 \u00D7 32) fit\n" + hint},
+        {archives() + " --out x.svg --landblocks C0C0-C1C1", 1,
+         "Error: none of the selected landblocks (C0C0-C1C1) has terrain in " + test_world::demo().cell.string() +
+             ": there is nothing to bake\n"},
         {archives() + " --out " + quote((plain / "map.svg").string()), 1,
          "Error: create " + plain.string() + "\n\nCaused by:\n    Not a directory (os error 20)\n"},
     };

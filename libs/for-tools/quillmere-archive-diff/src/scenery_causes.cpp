@@ -52,6 +52,15 @@ std::expected<SceneryCauses, ContextError> SceneryCauses::open(const std::filesy
                                              {causes.new_->world.portal, causes.new_->world.portal_path}));
     causes.cell_ = QM_TRY(compare_archives({causes.old_->world.cell, causes.old_->world.cell_path},
                                            {causes.new_->world.cell, causes.new_->world.cell_path}));
+    // Two versions of one world share most of their files; archives that
+    // share none would blame every record for every difference.
+    for (const auto& [difference, name] : {std::pair{&causes.portal_, "client_portal.dat"},
+                                           std::pair{&causes.cell_, "client_cell_1.dat"}}) {
+        if (difference->unchanged > 0) continue;
+        return std::unexpected(ContextError("--archives " + quillmere_system::utf8_text(old_world) + " " +
+                                            quillmere_system::utf8_text(new_world) + ": their " + name +
+                                            " have no file in common: they are not two versions of one world"));
+    }
     causes.portal_kinds_ = KindRule::of(causes.old_->world.portal);
     causes.portal_kinds_.merge(KindRule::of(causes.new_->world.portal));
     return causes;

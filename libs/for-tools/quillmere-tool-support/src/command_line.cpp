@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -177,6 +178,16 @@ void add_math_option(CLI::App& app, std::optional<std::string>& math) {
 }
 
 std::string version_line(const CLI::App& app) { return app.get_name() + " " + QUILLMERE_VERSION + "\n"; }
+
+std::string whole_number_problem(const std::string& text, std::uint64_t least, std::uint64_t most) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const bool digits_only = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    if (digits_only && error == std::errc() && end == text.data() + text.size() && value >= least && value <= most) {
+        return {};
+    }
+    return "'" + text + "' is not a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+}
 
 bool verbose_reports() noexcept { return verbose; }
 

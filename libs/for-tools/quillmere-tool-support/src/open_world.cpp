@@ -2,7 +2,9 @@
 
 #include <quillmere/common/try.hpp>
 #include <quillmere/system/utf8_paths.hpp>
+#include <quillmere/dat/file_ids.hpp>
 #include <quillmere/tool_support/archive_opening.hpp>
+#include <quillmere/tool_support/landblock_ranges.hpp>
 #include <quillmere/world/landblocks.hpp>
 
 #include <string>
@@ -74,6 +76,16 @@ std::expected<void, ContextError> require_landblocks(const quillmere_world::Worl
     if (!quillmere_world::world_landblocks(world.cell).empty()) return {};
     return std::unexpected(
         ContextError(utf8_text(world.cell_path) + " holds no landblock terrain: is it the cell archive?"));
+}
+
+std::expected<void, ContextError> require_terrain(const quillmere_world::World& world,
+                                                  std::span<const std::uint16_t> landblocks) {
+    for (const std::uint16_t landblock : landblocks) {
+        if (world.cell.find_entry(quillmere_dat::file_ids::landblock_terrain(landblock)) != nullptr) return {};
+    }
+    return std::unexpected(ContextError("none of the selected landblocks (" + landblock_ranges_text(landblocks) +
+                                        ") has terrain in " + utf8_text(world.cell_path) +
+                                        ": there is nothing to bake"));
 }
 
 }  // namespace quillmere_tool_support

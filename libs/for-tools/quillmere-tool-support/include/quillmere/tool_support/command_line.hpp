@@ -3,6 +3,7 @@
 #include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/open_world.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -64,6 +65,11 @@ void add_math_option(CLI::App& app, std::optional<std::string>& math);
 // before anything missing. The hint names the --help of the subcommand
 // chosen, if any.
 [[nodiscard]] std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv);
+
+// Nothing when `text` is a whole number from `least` to `most`, in decimal
+// digits alone; otherwise "'{text}' is not a whole number from {least} to
+// {most}", for an option's check.
+[[nodiscard]] std::string whole_number_problem(const std::string& text, std::uint64_t least, std::uint64_t most);
 
 // Whether --verbose was given: reports that put a failure in one plain
 // sentence then keep the reasons behind it.

@@ -7,6 +7,7 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 namespace quillmere_tool_support {
 
@@ -36,5 +37,12 @@ std::expected<quillmere_world::World, ContextError> open_world(
 // terrain; otherwise "{cell path} holds no landblock terrain: is it the cell
 // archive?" (the portal archive given twice, for one).
 std::expected<void, ContextError> require_landblocks(const quillmere_world::World& world);
+
+// Nothing when at least one of `landblocks` has its terrain in the world's
+// cell archive; otherwise "none of the selected landblocks ({ranges}) has
+// terrain in {cell path}: there is nothing to bake", so that a selection
+// of landblocks outside the world is not taken for an empty bake.
+std::expected<void, ContextError> require_terrain(const quillmere_world::World& world,
+                                                  std::span<const std::uint16_t> landblocks);
 
 }  // namespace quillmere_tool_support
