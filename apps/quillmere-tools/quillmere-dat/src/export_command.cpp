@@ -7,8 +7,7 @@
 #include <quillmere/archive_diff/decoded_record.hpp>
 #include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_ids.hpp>
-#include <quillmere/tool_support/output_files.hpp>
-#include <quillmere/tool_support/standard_output.hpp>
+#include <quillmere/tool_support/streamed_output.hpp>
 
 #include <string>
 
@@ -19,9 +18,6 @@ namespace {
 namespace archive_diff = quillmere_archive_diff;
 using quillmere_dat::file_ids::file_id_text;
 
-// Standard output is written a piece at a time, a file in one piece.
-constexpr std::size_t standard_output_piece = std::size_t{1} << 20;
-
 }  // namespace
 
 std::expected<ExportTotals, ContextError> export_records(const std::filesystem::path& archive_path,
@@ -29,10 +25,11 @@ std::expected<ExportTotals, ContextError> export_records(const std::filesystem::
                                                          const ExportOptions& options) {
     const auto archive = QM_TRY(open_archive(archive_path));
     const auto rule = archive_diff::KindRule::of(archive);
-    const bool to_standard_output = out == "-";
+    // Written as it is made, so memory stays bounded; a file appears whole.
+    auto output = out == "-" ? quillmere_tool_support::StreamedOutput::to_standard_output()
+                             : QM_TRY(quillmere_tool_support::StreamedOutput::to_file(out));
 
     ExportTotals totals;
-    std::string text;
     for (const auto& entry : archive.entries()) {
         if (!options.ids.contains(entry.id)) continue;
         const auto kind = rule.kind_of(entry.id);
@@ -52,22 +49,15 @@ std::expected<ExportTotals, ContextError> export_records(const std::filesystem::
                                                     record.error().one_line()});
             continue;
         }
-        text += json_line(JsonObject()
-                              .add("id", json_id(entry.id))
-                              .add("kind", std::string(quillmere_dat::record_kind_name(*kind)))
-                              .add("record", record_value(*record)));
-        text += '\n';
+        std::string line = json_line(JsonObject()
+                                         .add("id", json_id(entry.id))
+                                         .add("kind", std::string(quillmere_dat::record_kind_name(*kind)))
+                                         .add("record", record_value(*record)));
+        line += '\n';
+        QM_TRY_VOID(output.append(line));
         ++totals.records;
-        if (to_standard_output && text.size() >= standard_output_piece) {
-            QM_TRY_VOID(quillmere_tool_support::write_standard_output(text));
-            text.clear();
-        }
     }
-    if (to_standard_output) {
-        QM_TRY_VOID(quillmere_tool_support::write_standard_output(text));
-    } else {
-        QM_TRY_VOID(quillmere_tool_support::replace_file(out, text));
-    }
+    QM_TRY_VOID(output.finish());
     return totals;
 }
 

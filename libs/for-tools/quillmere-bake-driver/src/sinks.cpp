@@ -21,9 +21,6 @@ namespace {
 
 using quillmere_dat::error::IoError;
 
-// Pieces of about this size reach the file system.
-constexpr std::size_t stream_piece = std::size_t{1} << 20;
-
 }  // namespace
 
 std::expected<std::unique_ptr<DirectorySink>, ContextError> DirectorySink::create(std::filesystem::path directory,
@@ -45,48 +42,21 @@ std::expected<void, ContextError> DirectorySink::write(const LandblockOutput& ou
 }
 
 std::expected<std::unique_ptr<StreamSink>, ContextError> StreamSink::create(const std::filesystem::path& path) {
-    QM_TRY_VOID(quillmere_tool_support::create_parent_folders(path));
-    auto file = quillmere_dat::ReplacementFile::create(path);
-    if (!file) return std::unexpected(ContextError::wrap("write " + utf8_text(path), file.error()));
-    const int fd = file->fd();
-    return std::unique_ptr<StreamSink>(new StreamSink(fd, utf8_text(path), std::move(*file)));
+    auto output = QM_TRY(quillmere_tool_support::StreamedOutput::to_file(path));
+    return std::unique_ptr<StreamSink>(new StreamSink(std::move(output)));
 }
 
 std::unique_ptr<StreamSink> StreamSink::standard_output() {
-    return std::unique_ptr<StreamSink>(new StreamSink(-1, "standard output", std::nullopt));
+    return std::unique_ptr<StreamSink>(new StreamSink(quillmere_tool_support::StreamedOutput::to_standard_output()));
 }
 
 StreamSink::~StreamSink() = default;
 
 std::expected<void, ContextError> StreamSink::write(const LandblockOutput& output) {
-    buffer_ += output.content;
-    if (buffer_.size() >= stream_piece) return flush();
-    return {};
+    return output_.append(output.content);
 }
 
-std::expected<void, ContextError> StreamSink::flush() {
-    if (!file_) {
-        auto written = quillmere_tool_support::write_standard_output(buffer_);
-        buffer_.clear();
-        return written;
-    }
-    if (auto written = quillmere_dat::write_all(fd_, buffer_); !written) {
-        return std::unexpected(ContextError::wrap("write " + name_, written.error()));
-    }
-    buffer_.clear();
-    return {};
-}
-
-std::expected<void, ContextError> StreamSink::finish() {
-    if (auto flushed = flush(); !flushed) return flushed;
-    if (file_) {
-        fd_ = -1;
-        if (auto placed = file_->commit(); !placed) {
-            return std::unexpected(ContextError::wrap("write " + name_, placed.error()));
-        }
-    }
-    return {};
-}
+std::expected<void, ContextError> StreamSink::finish() { return output_.finish(); }
 
 std::expected<void, ContextError> DigestSink::write(const LandblockOutput& output) {
     digest_.add(output.content);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <quillmere/tool_support/streamed_output.hpp>
+
 #include <quillmere/bake_driver/bake_pool.hpp>
 
-#include <quillmere/dat/file_output.hpp>
 #include <quillmere/scenery_format/bake_digest.hpp>
 
 #include <cstdint>
@@ -55,14 +56,9 @@ public:
     std::expected<void, ContextError> finish();
 
 private:
-    StreamSink(int fd, std::string name, std::optional<quillmere_dat::ReplacementFile> file)
-        : fd_(fd), name_(std::move(name)), file_(std::move(file)) {}
-    std::expected<void, ContextError> flush();
+    explicit StreamSink(quillmere_tool_support::StreamedOutput output) : output_(std::move(output)) {}
 
-    int fd_;
-    std::string name_;
-    std::optional<quillmere_dat::ReplacementFile> file_;  // none for standard output
-    std::string buffer_;
+    quillmere_tool_support::StreamedOutput output_;
 };
 
 // The bake's digest (quillmere/scenery_format/bake_digest.hpp) over the
