@@ -35,7 +35,7 @@ bool flat_height() {
 bool bake_demo_landblock(const std::filesystem::path& folder) {
     if (!quillmere_worldgen::build_world(quillmere_worldgen::Profile::demo, 1).write(folder)) return false;
 
-    auto world = quillmere_world::World::open(folder / "client_portal.dat", folder / "client_cell_1.dat");
+    auto world = quillmere_world::World::open(folder);
     if (!world) {
         std::fputs(world.error().report().c_str(), stderr);
         return false;
@@ -44,6 +44,9 @@ bool bake_demo_landblock(const std::filesystem::path& folder) {
     const auto bake = baker.bake(0xA9B4);
     const std::string lines = baker.lines(0xA9B4);
     std::printf("0xA9B4: %zu placements, %zu bytes of lines\n", bake ? bake->placements.size() : 0, lines.size());
+    for (const auto& problem : baker.take_problems()) {
+        std::printf("0x%08X: %s\n", static_cast<unsigned>(problem.file_id), problem.reason.c_str());
+    }
     return bake && !bake->placements.empty() && lines.starts_with("{\"obj_id\":\"0x") && lines.ends_with("}\n");
 }
 

@@ -27,4 +27,8 @@ std::expected<World, ContextError> World::open(std::filesystem::path portal_path
                  std::move(cell),        std::move(region),    std::move(region_damage)};
 }
 
+std::expected<World, ContextError> World::open(const std::filesystem::path& folder) {
+    return open(folder / portal_file_name, folder / cell_file_name);
+}
+
 }  // namespace quillmere_world

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <type_traits>
 
 using quillmere_world::LandblockBaker;
 using quillmere_world::World;
@@ -61,3 +62,27 @@ TEST(World, OpenNamesTheArchiveThatFailed) {
     ASSERT_FALSE(no_region.has_value());
     EXPECT_EQ(no_region.error().message(), "fetch Region 0x13000000");
 }
+
+// A world opens from its folder as from its two paths.
+TEST(World, OpensFromTheFolderHoldingBothArchives) {
+    const auto folder = test_world::demo().portal.parent_path();
+    auto from_folder = World::open(folder);
+    ASSERT_TRUE(from_folder.has_value()) << from_folder.error().report();
+    EXPECT_EQ(from_folder->portal_path, folder / "client_portal.dat");
+    EXPECT_EQ(from_folder->cell_path, folder / "client_cell_1.dat");
+    auto from_paths = World::open(test_world::demo().portal, test_world::demo().cell);
+    ASSERT_TRUE(from_paths.has_value());
+    EXPECT_EQ(LandblockBaker(*from_folder).lines(0xA9B4), LandblockBaker(*from_paths).lines(0xA9B4));
+    const auto nowhere = World::open(test_world::scratch() / "no-such-world");
+    ASSERT_FALSE(nowhere.has_value());
+    EXPECT_EQ(nowhere.error().message(), "open portal");
+}
+
+// A baker refers to its world and region: made from a temporary one it would
+// dangle, so that does not compile.
+static_assert(std::is_constructible_v<LandblockBaker, World&>);
+static_assert(std::is_constructible_v<LandblockBaker, const World&>);
+static_assert(!std::is_constructible_v<LandblockBaker, World&&>);
+static_assert(!std::is_constructible_v<LandblockBaker, World>);
+static_assert(!std::is_constructible_v<LandblockBaker, quillmere_dat::file_type::region::Region&&,
+                                       const quillmere_dat::FileSource&, const quillmere_dat::FileSource&>);

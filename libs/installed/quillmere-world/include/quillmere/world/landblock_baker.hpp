@@ -35,9 +35,10 @@ struct LandblockBake {
 // are only read, so threads that each have a baker of their own may share
 // one world.
 //
-//     auto world = quillmere_world::World::open(portal_path, cell_path);
+//     auto world = quillmere_world::World::open(folder);
 //     quillmere_world::LandblockBaker baker(*world);
 //     const std::string lines = baker.lines(0xA9B4);
+//     for (const auto& problem : baker.take_problems()) ...  // damaged records
 class LandblockBaker {
 public:
     using MathMode = quillmere_scenery_bake::math::MathMode;
@@ -49,7 +50,13 @@ public:
           scenes_(portal, &damage_),
           meshes_(portal, MeshCache::default_budget_bytes, &damage_),
           math_mode_(math_mode) {}
+    // The baker reads from `world` for as long as it lives, so a temporary
+    // world (`LandblockBaker baker(*World::open(...))`) does not compile:
+    // keep the world in a variable first.
     explicit LandblockBaker(const World& world, MathMode math_mode = MathMode::platform);
+    explicit LandblockBaker(World&& world, MathMode math_mode = MathMode::platform) = delete;
+    LandblockBaker(quillmere_dat::file_type::region::Region&& region, const quillmere_dat::FileSource& portal,
+                   const quillmere_dat::FileSource& cell, MathMode math_mode = MathMode::platform) = delete;
 
     LandblockBaker(const LandblockBaker&) = delete;
     LandblockBaker& operator=(const LandblockBaker&) = delete;
@@ -72,7 +79,9 @@ public:
     [[nodiscard]] std::vector<RecordProblem> take_problems() { return std::exchange(problems_, {}); }
 
     // Appends the landblock's file content to `out`: one placement line per
-    // placement, each followed by a line feed (nothing without terrain).
+    // placement, each followed by a line feed. A landblock without terrain
+    // and one whose terrain is damaged both give nothing, and damage changes
+    // what others give: take_problems tells.
     // Returns the number of lines.
     std::size_t append_lines(std::uint16_t landblock, std::string& out);
 

@@ -16,6 +16,10 @@ namespace quillmere_world {
 
 using quillmere_common::ContextError;
 
+// The archives' file names in a world's folder.
+inline constexpr const char* portal_file_name = "client_portal.dat";
+inline constexpr const char* cell_file_name = "client_cell_1.dat";
+
 // The region record every bake starts from, in the portal archive.
 inline constexpr std::uint32_t region_file_id = quillmere_dat::file_ids::region;
 
@@ -32,7 +36,8 @@ std::expected<quillmere_dat::file_type::region::Region, ContextError> read_regio
 
 // A world: both archives opened and the region read, everything a bake
 // reads. Only read once opened, so any number of threads may bake from one
-// world, each with its own LandblockBaker.
+// world, each with its own LandblockBaker. A baker refers to its world, so
+// the world must outlive it: a baker cannot be made from a temporary world.
 struct World {
     std::filesystem::path portal_path;
     std::filesystem::path cell_path;
@@ -47,6 +52,9 @@ struct World {
     // archive ("open cell"), then reads the region (as read_region).
     static std::expected<World, ContextError> open(std::filesystem::path portal_path,
                                                    std::filesystem::path cell_path);
+    // The same for the two archives in `folder`: portal_file_name and
+    // cell_file_name.
+    static std::expected<World, ContextError> open(const std::filesystem::path& folder);
 };
 
 }  // namespace quillmere_world
