@@ -83,7 +83,8 @@ std::expected<bool, quillmere_tool_support::ToolFailure> run_diff(const DiffRequ
     const auto limit = request.limit ? quillmere_bake_diff::PlacementLimit(*request.limit)
                                      : quillmere_bake_diff::PlacementLimit();
     ReportListener listener(out, request.json, limit, request.map ? &map : nullptr, causes ? &*causes : nullptr);
-    const auto summary = QM_TRY(quillmere_bake_diff::compare_bakes(a, b, listener));
+    auto summary = QM_TRY(quillmere_bake_diff::compare_bakes(a, b, listener));
+    if (request.archives) summary.worlds = {request.archives->first, request.archives->second};
     // Two bakes with no landblock in common were not compared: "all
     // identical" would say what nobody checked.
     if (summary.identical + summary.differing == 0) {

@@ -79,6 +79,22 @@ TEST(SceneryDiffArchives, EveryMovedLandblockIsExplainedByRecordsThePatchChanged
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.stderr_text.find("open " + (root / "none").string()), std::string::npos) << missing.stderr_text;
 
+    // The suggested traces name each side's archives and run as printed.
+    const Outcome text = test_world::run_command(quote(SCENERY_DIFF_EXE) + " " + quote((root / "old-bake").string()) +
+                                                 " " + quote((root / "new-bake").string()) + " --archives " +
+                                                 quote(old_world.string()) + " " + quote(new_world.string()));
+    std::size_t traced = 0;
+    std::istringstream suggested(text.stdout_text);
+    for (std::string line; std::getline(suggested, line);) {
+        if (!line.starts_with("  scenery-bake ")) continue;
+        const Outcome trace = test_world::run_command("cd " + quote(root.string()) + " && " + quote(SCENERY_BAKE_EXE) +
+                                                      line.substr(std::string("  scenery-bake").size()));
+        EXPECT_EQ(trace.status, 0) << line << "\n" << trace.stderr_text;
+        EXPECT_NE(line.find(" --world "), std::string::npos) << line;
+        ++traced;
+    }
+    EXPECT_EQ(traced, 2U) << text.stdout_text;
+
     // Another seed's world shares no landblock record with the demo world:
     // its archives are not a version of it.
     const fs::path other_world = root / "other-seed";

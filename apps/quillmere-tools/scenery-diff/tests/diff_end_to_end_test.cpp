@@ -139,8 +139,8 @@ EditedCopy edited_copy(const std::string& name) {
         "  z: 1 placement, 1 ulp\n"
         "to see which decision differs, trace A9B4, the first landblock that differs, as each side was baked "
         "(archives and --math) and compare the traces:\n"
-        "  scenery-bake --trace A9B4 --out A9B4.a.trace.jsonl\n"
-        "  scenery-bake --trace A9B4 --out A9B4.b.trace.jsonl\n";
+        "  scenery-bake --accept-damaged --trace A9B4 --out A9B4.a.trace.jsonl\n"
+        "  scenery-bake --accept-damaged --trace A9B4 --out A9B4.b.trace.jsonl\n";
     return edit;
 }
 
@@ -241,8 +241,8 @@ TEST(SceneryDiff, ManifestsNameExactlyTheLandblocksThatDiffer) {
                   "to compare them placement by placement, bake both sides with --landblocks " + listed +
                   " --out FOLDER\n" + "to see which decision differs, trace " + differing.front() +
                   ", the first landblock that differs, as each side was baked (archives and --math) and compare "
-                  "the traces:\n  scenery-bake --trace " + differing.front() + " --out " + differing.front() +
-                  ".a.trace.jsonl\n  scenery-bake --trace " + differing.front() + " --out " + differing.front() +
+                  "the traces:\n  scenery-bake --accept-damaged --trace " + differing.front() + " --out " + differing.front() +
+                  ".a.trace.jsonl\n  scenery-bake --accept-damaged --trace " + differing.front() + " --out " + differing.front() +
                   ".b.trace.jsonl\n");
 
     // A folder against its own manifest: the manifest of the folder is the
@@ -429,9 +429,9 @@ TEST(SceneryDiff, TheSummaryNamesTheFieldsThatDifferWithTheirUlps) {
     EXPECT_TRUE(text.stdout_text.ends_with(
         "only the fields the math functions compute differ: trace " + first_landblock +
         ", the first landblock that differs, in both math modes (or on both machines) and compare the traces:\n"
-        "  scenery-bake --trace " + first_landblock + " --math platform --out " + first_landblock +
+        "  scenery-bake --accept-damaged --trace " + first_landblock + " --math platform --out " + first_landblock +
         ".platform.trace.jsonl\n"
-        "  scenery-bake --trace " + first_landblock + " --math portable --out " + first_landblock +
+        "  scenery-bake --accept-damaged --trace " + first_landblock + " --math portable --out " + first_landblock +
         ".portable.trace.jsonl\n"))
         << text.stdout_text;
 }

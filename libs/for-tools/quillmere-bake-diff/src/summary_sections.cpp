@@ -1,10 +1,14 @@
 #include "summary_sections.hpp"
 
 #include <quillmere/dat/file_ids.hpp>
+#include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/landblock_ranges.hpp>
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <string>
+#include <utility>
 
 namespace quillmere_bake_diff {
 
@@ -70,6 +74,51 @@ std::string fields_json(const FieldSummary& fields) {
     return out + "]";
 }
 
+namespace {
+
+// `word` as one word of a POSIX shell's command line: as it is when it holds
+// nothing the shell treats specially, else in single quotes.
+std::string shell_word(const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                                "0123456789_./-+,:=@%") == std::string::npos;
+    if (plain) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// A screenful's share for a suggested selection.
+constexpr std::size_t most_selection_characters = 240;
+
+// The selection of the first differing landblocks that fits
+// most_selection_characters (all of them when they fit), and how many that
+// is.
+std::pair<std::string, std::size_t> suggested_selection(std::span<const std::uint16_t> landblocks) {
+    std::string all = quillmere_tool_support::landblock_ranges_text(landblocks);
+    if (all.size() <= most_selection_characters) return {std::move(all), landblocks.size()};
+    // The longest prefix whose text fits: texts grow with the prefix.
+    std::size_t fits = 1;
+    std::size_t too_many = landblocks.size();
+    while (too_many - fits > 1) {
+        const std::size_t middle = fits + (too_many - fits) / 2;
+        if (quillmere_tool_support::landblock_ranges_text(landblocks.first(middle)).size() <= most_selection_characters) {
+            fits = middle;
+        } else {
+            too_many = middle;
+        }
+    }
+    return {quillmere_tool_support::landblock_ranges_text(landblocks.first(fits)), fits};
+}
+
+// Where a side's archives are, for a command that bakes it again: --world
+// with the folder --archives gave, or nothing (the usual places).
+std::string world_option(const ComparisonSummary& summary, std::size_t side) {
+    if (!summary.worlds) return {};
+    return " --world " + shell_word(quillmere_system::utf8_text((*summary.worlds)[side]));
+}
+
+}  // namespace
+
 std::string next_steps_text(const ComparisonSummary& summary) {
     const bool single_files = summary.a_kind == SourceKind::single_file && summary.b_kind == SourceKind::single_file;
     if (single_files && summary.differing + summary.only_in_a + summary.only_in_b > 0) {
@@ -79,22 +128,31 @@ std::string next_steps_text(const ComparisonSummary& summary) {
     if (summary.differing_landblocks.empty()) return {};
     std::string out;
     if (!summary.placements_compared()) {
-        out += "to compare them placement by placement, bake both sides with --landblocks " +
-               quillmere_tool_support::landblock_ranges_text(summary.differing_landblocks) + " --out FOLDER\n";
+        const auto [selection, selected] = suggested_selection(summary.differing_landblocks);
+        out += "to compare them placement by placement, bake both sides with --landblocks " + selection +
+               " --out FOLDER";
+        if (selected < summary.differing_landblocks.size()) {
+            out += " (the first " + std::to_string(selected) + " of the " +
+                   std::to_string(summary.differing_landblocks.size()) + " that differ, and " +
+                   std::to_string(summary.differing_landblocks.size() - selected) + " more: the lines above name them)";
+        }
+        out += "\n";
     }
     const std::string first = quillmere_dat::file_ids::landblock_hex(summary.differing_landblocks.front());
     if (only_math_fields(summary)) {
         out += "only the fields the math functions compute differ: trace " + first +
                ", the first landblock that differs, in both math modes (or on both machines) and compare the "
                "traces:\n"
-               "  scenery-bake --trace " + first + " --math platform --out " + first + ".platform.trace.jsonl\n"
-               "  scenery-bake --trace " + first + " --math portable --out " + first + ".portable.trace.jsonl\n";
+               "  scenery-bake" + world_option(summary, 0) + " --accept-damaged --trace " + first + " --math platform --out " + first +
+               ".platform.trace.jsonl\n"
+               "  scenery-bake" + world_option(summary, 0) + " --accept-damaged --trace " + first + " --math portable --out " + first +
+               ".portable.trace.jsonl\n";
     } else {
         out += "to see which decision differs, trace " + first +
                ", the first landblock that differs, as each side was baked (archives and --math) and compare the "
                "traces:\n"
-               "  scenery-bake --trace " + first + " --out " + first + ".a.trace.jsonl\n"
-               "  scenery-bake --trace " + first + " --out " + first + ".b.trace.jsonl\n";
+               "  scenery-bake" + world_option(summary, 0) + " --accept-damaged --trace " + first + " --out " + first + ".a.trace.jsonl\n"
+               "  scenery-bake" + world_option(summary, 1) + " --accept-damaged --trace " + first + " --out " + first + ".b.trace.jsonl\n";
     }
     return out;
 }

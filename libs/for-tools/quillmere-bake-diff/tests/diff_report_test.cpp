@@ -5,7 +5,11 @@
 
 #include "placement_fixture.hpp"
 
+#include <quillmere/tool_support/landblock_selection.hpp>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -77,8 +81,8 @@ TEST(DiffReport, TheSummaryCountsLandblocksAndSaysWhatToBakeWhenOnlyHashesWereCo
     const std::string trace_any =
         "to see which decision differs, trace A9B4, the first landblock that differs, as each side was baked "
         "(archives and --math) and compare the traces:\n"
-        "  scenery-bake --trace A9B4 --out A9B4.a.trace.jsonl\n"
-        "  scenery-bake --trace A9B4 --out A9B4.b.trace.jsonl\n";
+        "  scenery-bake --accept-damaged --trace A9B4 --out A9B4.a.trace.jsonl\n"
+        "  scenery-bake --accept-damaged --trace A9B4 --out A9B4.b.trace.jsonl\n";
     EXPECT_EQ(summary_text(folders),
               "225 landblocks compared: 221 identical, 1 differing, 1 only in A, 2 only in B\n"
               "placements of the differing landblocks: 1 changed, 0 moved, 1 only in A, 2 only in B\n" +
@@ -93,6 +97,35 @@ TEST(DiffReport, TheSummaryCountsLandblocksAndSaysWhatToBakeWhenOnlyHashesWereCo
               "digests differ: A " + hex(sha256("a")) + ", B " + hex(sha256("b")) + "\n"
               "to compare them placement by placement, bake both sides with --landblocks A9B4-AAB6,B0B0 --out FOLDER\n" +
                   trace_any);
+
+    // The sides' archives, when known, are in the commands that bake again.
+    ComparisonSummary known = folders;
+    known.worlds = {{"old world", "/w/new"}};
+    EXPECT_TRUE(summary_text(known).ends_with("  scenery-bake --world 'old world' --accept-damaged --trace A9B4 --out A9B4.a.trace.jsonl\n"
+                                              "  scenery-bake --world /w/new --accept-damaged --trace A9B4 --out A9B4.b.trace.jsonl\n"))
+        << summary_text(known);
+
+    // Scattered landblocks are suggested a screenful at a time: the first
+    // ones, in a selection that parses, and how many more there are.
+    ComparisonSummary scattered = manifests;
+    scattered.differing_landblocks.clear();
+    for (unsigned x = 0; x < 0x100; x += 2) {
+        for (unsigned y = 0; y < 0x40; y += 2) scattered.differing_landblocks.push_back(static_cast<std::uint16_t>(x << 8 | y));
+    }
+    const std::string text = summary_text(scattered);
+    const std::string start = "bake both sides with --landblocks ";
+    const auto line_start = text.find(start);
+    ASSERT_NE(line_start, std::string::npos) << text;
+    const std::string line = text.substr(line_start, text.find('\n', line_start) - line_start);
+    EXPECT_LT(line.size(), 400U) << line;
+    const std::string selection = line.substr(start.size(), line.find(' ', start.size()) - start.size());
+    const auto parsed = quillmere_tool_support::parse_landblocks(selection);
+    ASSERT_TRUE(parsed.has_value()) << selection;
+    const auto& listed = std::get<quillmere_tool_support::LandblockList>(*parsed).landblocks;
+    EXPECT_TRUE(std::equal(listed.begin(), listed.end(), scattered.differing_landblocks.begin()));
+    EXPECT_TRUE(line.ends_with(" --out FOLDER (the first " + std::to_string(listed.size()) + " of the 4096 that differ, and " +
+                               std::to_string(4096 - listed.size()) + " more: the lines above name them)"))
+        << line;
 
     ComparisonSummary same;
     same.compared = 1;
@@ -214,8 +247,8 @@ TEST(DiffReport, TheSummaryNamesTheFieldsThatDifferWithTheirSmallestAndLargestDi
               "  qz: 3 placements, " + std::to_string(least) + " to " + std::to_string(most) + " ulps\n"
               "only the fields the math functions compute differ: trace A9B9, the first landblock that differs, "
               "in both math modes (or on both machines) and compare the traces:\n"
-              "  scenery-bake --trace A9B9 --math platform --out A9B9.platform.trace.jsonl\n"
-              "  scenery-bake --trace A9B9 --math portable --out A9B9.portable.trace.jsonl\n");
+              "  scenery-bake --accept-damaged --trace A9B9 --math platform --out A9B9.platform.trace.jsonl\n"
+              "  scenery-bake --accept-damaged --trace A9B9 --math portable --out A9B9.portable.trace.jsonl\n");
     EXPECT_EQ(json_lines(summary_json(summary)).at(0)["fields"],
               (nlohmann::json{{{"field", "qw"}, {"placements", 1}, {"least_ulps", qw}, {"most_ulps", qw},
                                {"without_distance", 0}},

@@ -7,6 +7,7 @@
 #include <quillmere/scenery_format/sha256.hpp>
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -100,6 +101,9 @@ struct ComparisonSummary {
     // with one.
     std::optional<Sha256Digest> a_digest;
     std::optional<Sha256Digest> b_digest;
+    // The folders of the archives each side was baked from, when the caller
+    // knows them: the suggested commands that bake a side again name them.
+    std::optional<std::array<std::filesystem::path, 2>> worlds;
 
     // Every landblock identical, and the digests too where both are known
     // (they can differ only when a manifest's digest line does not match its
