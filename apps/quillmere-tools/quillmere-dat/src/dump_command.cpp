@@ -55,7 +55,7 @@ std::expected<RecordKind, ContextError> parse_record_kind(std::string_view text)
 }
 
 std::expected<void, ToolFailure> print_record(const std::filesystem::path& path, std::uint32_t id,
-                                              std::optional<RecordKind> kind, std::FILE* out) {
+                                              std::optional<RecordKind> kind, std::FILE* out, std::FILE* notes) {
     auto archive = QM_TRY(open_archive(path));
     if (archive.find_entry(id) == nullptr) {
         return std::unexpected(ContextError(file_id_text(id) + " is not in " + utf8_text(path)));
@@ -67,13 +67,15 @@ std::expected<void, ToolFailure> print_record(const std::filesystem::path& path,
                utf8_text(path);
     };
     const auto decoded = QM_TRY_CONTEXT(quillmere_dat::decode_record(*kind, bytes), context());
-    // A record that leaves bytes unread was mostly read as the wrong kind,
-    // and its JSON would not show the whole file.
-    if (auto unread = quillmere_dat::unread_bytes(decoded, bytes.size())) {
-        return std::unexpected(ContextError::wrap(context(), ContextError(*unread)));
-    }
     const std::string json = std::visit([](const auto& record) { return record_json(record); }, decoded.record);
     QM_TRY_VOID(quillmere_tool_support::write_standard_output(json, out));
+    // The record is what the format reads, as export and verify --decode
+    // take it; bytes it leaves unread (mostly a record read as the wrong
+    // kind) are said beside it.
+    if (auto unread = quillmere_dat::unread_bytes(decoded, bytes.size())) {
+        std::fprintf(notes, "quillmere-dat dump: %s %s: %s\n", std::string(quillmere_dat::record_type_name(*kind)).c_str(),
+                     file_id_text(id).c_str(), unread->c_str());
+    }
     return {};
 }
 
@@ -87,7 +89,7 @@ int run_dump_command(const CLI::App& app, const DumpCommand& dump) {
         if (!parsed) return usage_error(app, parsed.error());
         kind = *parsed;
     }
-    auto printed = print_record(dump.archive, *id, kind, stdout);
+    auto printed = print_record(dump.archive, *id, kind, stdout, stderr);
     if (printed) return 0;
     if (printed.error().usage) return usage_error(app, printed.error().error);
     quillmere_tool_support::print_error(printed.error().error);

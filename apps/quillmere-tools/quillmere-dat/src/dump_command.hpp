@@ -27,17 +27,19 @@ std::expected<RecordKind, ContextError> parse_record_kind(std::string_view text)
 
 // Reads file `id` of the archive at `path`, decodes it as `kind` or else as
 // the kind its id gives (quillmere_dat::RecordKinds), and writes the
-// record's JSON (record_json.hpp).
+// record's JSON (record_json.hpp) to `out`. A record that leaves bytes of
+// the file unread is printed, and "quillmere-dat dump: {Record} {id}:
+// decoded {n} of {size} bytes: ..." goes to `notes`.
 //
 // Fails with "{id} is not in {path}" for a missing file, "read {id} in
 // {path}" over the archive's error, "decode {Record} {id} in {path}" over the
-// decoder's error or over "decoded {n} of {size} bytes" when the record
-// leaves bytes of the file unread, and (usage) "no kind of record follows from {id} in
+// decoder's error, and (usage) "no kind of record follows from {id} in
 // {path}: name one with --type ({names})": the arguments are to blame when
 // --type was not given.
 std::expected<void, quillmere_tool_support::ToolFailure> print_record(const std::filesystem::path& path,
                                                                      std::uint32_t id,
-                                                                     std::optional<RecordKind> kind, std::FILE* out);
+                                                                     std::optional<RecordKind> kind, std::FILE* out,
+                                                                     std::FILE* notes);
 
 // The command line of dump: `dump ARCHIVE ID [--type KIND]`. Parsing fills
 // the fields; `command` is the subcommand, to ask whether it was given.

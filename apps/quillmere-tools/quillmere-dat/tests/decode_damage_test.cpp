@@ -147,19 +147,23 @@ TEST(DatTool, InfoShowsWhatACutArchiveHoldsAndWhatIsWrong) {
 // A record read as the wrong kind mostly stops early: the bytes it leaves
 // unread make it an error, whatever --type said. (A landblock's terrain is
 // 251 bytes.)
-TEST(DatTool, DumpRefusesARecordThatLeavesBytesUnread) {
+// A record that leaves bytes unread is what the format reads: dump prints
+// it, as export does, and says how many bytes it left.
+TEST(DatTool, DumpPrintsARecordThatLeavesBytesUnreadAndSaysSo) {
     QM_NEEDS_POSIX_SHELL();
     const std::string portal = test_world::demo().portal.string();
     const auto archive = quillmere_dat::DatDatabase::open(portal);
     ASSERT_TRUE(archive.has_value());
     const std::size_t size = archive->get_file(0x0100100E).value().size();
     const Outcome terrain = dat("dump " + quote(portal) + " 0x0100100E --type terrain");
-    EXPECT_EQ(terrain.status, 1);
-    EXPECT_EQ(terrain.stdout_text, "");
-    EXPECT_EQ(terrain.stderr_text, "Error: decode CellLandblock 0x0100100E in " + portal +
-                                       "\n\nCaused by:\n    decoded 251 of " + std::to_string(size) + " bytes\n");
+    EXPECT_EQ(terrain.status, 0);
+    EXPECT_TRUE(terrain.stdout_text.starts_with("{")) << terrain.stdout_text;
+    EXPECT_EQ(terrain.stderr_text, "quillmere-dat dump: CellLandblock 0x0100100E: decoded 251 of " +
+                                       std::to_string(size) + " bytes: the " + std::to_string(size - 251) +
+                                       " after its last field were not read\n");
     const Outcome right = dat("dump " + quote(portal) + " 0x0100100E --type gfxobj");
     EXPECT_EQ(right.status, 0) << right.stderr_text;
+    EXPECT_EQ(right.stderr_text, "");
 }
 
 // A block chain that comes back on itself gathers bytes, some repeated, and

@@ -64,7 +64,8 @@ std::string printed(const fs::path& path, std::uint32_t id, RecordKind kind) {
     const quillmere_test_support::CapturedStream out;
     EXPECT_NE(out.get(), nullptr);
     if (out.get() == nullptr) return {};
-    const auto result = quillmere_dat_tool::print_record(path, id, kind, out.get());
+    const quillmere_test_support::CapturedStream notes;
+    const auto result = quillmere_dat_tool::print_record(path, id, kind, out.get(), notes.get());
     return result ? without_meanings(out.text()) : "failed\n";
 }
 

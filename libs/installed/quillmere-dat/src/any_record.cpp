@@ -32,7 +32,8 @@ std::expected<DecodedRecord, error::ReadError> decode_record(RecordKind kind, st
 
 std::optional<std::string> unread_bytes(const DecodedRecord& decoded, std::size_t file_size) {
     if (decoded.bytes_read >= file_size) return std::nullopt;
-    return "decoded " + std::to_string(decoded.bytes_read) + " of " + std::to_string(file_size) + " bytes";
+    return "decoded " + std::to_string(decoded.bytes_read) + " of " + std::to_string(file_size) + " bytes: the " +
+           std::to_string(file_size - decoded.bytes_read) + " after its last field were not read";
 }
 
 }  // namespace quillmere_dat

@@ -35,9 +35,9 @@ struct DecodedRecord {
 [[nodiscard]] std::expected<DecodedRecord, error::ReadError> decode_record(RecordKind kind,
                                                                            std::span<const std::uint8_t> bytes);
 
-// "decoded 252 of 621 bytes" when the record left bytes of the file unread
-// (a record read as the wrong kind mostly does), nothing when it read them
-// all.
+// "decoded 252 of 621 bytes: the 369 after its last field were not read"
+// when the record left bytes of the file unread (a record read as the wrong
+// kind mostly does), nothing when it read them all.
 [[nodiscard]] std::optional<std::string> unread_bytes(const DecodedRecord& decoded, std::size_t file_size);
 
 }  // namespace quillmere_dat
