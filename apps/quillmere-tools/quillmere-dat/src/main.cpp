@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     using namespace quillmere_tool_support;
     CLI::App app{"Looks inside a portal or cell archive: its header and directory, its entries, and any file's bytes.",
                  "quillmere-dat"};
+    app.footer("Exit status: 0 when the subcommand did what it was asked; 1 when a file, record or archive is missing or damaged, when refs found nothing and when diff found differences; 2 for arguments that cannot be used, and when diff could not compare.");
     app.require_subcommand(1);
 
     std::filesystem::path archive;

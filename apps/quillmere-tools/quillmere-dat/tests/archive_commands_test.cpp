@@ -159,3 +159,17 @@ TEST(IdSelection, RangesMergeAndLandblocksNameTheirTwoRecords) {
         EXPECT_FALSE(selection->contains(id)) << std::hex << id;
     }
 }
+
+// The help lists every subcommand, and every subcommand's help is in the
+// tool's own words.
+TEST(DatTool, HelpListsEverySubcommandInTheToolsOwnWords) {
+    QM_NEEDS_POSIX_SHELL();
+    test_world::expect_help_and_version(QUILLMERE_DAT_EXE, "quillmere-dat", "--verbose");
+    const Outcome help = dat("--help");
+    for (const char* subcommand : {"info", "ls", "cat", "extract", "verify", "dump", "export", "refs", "diff"}) {
+        EXPECT_NE(help.stdout_text.find("\n  " + std::string(subcommand) + " "), std::string::npos) << subcommand;
+        const Outcome own = dat(std::string(subcommand) + " --help");
+        EXPECT_EQ(own.status, 0) << subcommand;
+        test_world::expect_help_in_own_words(own.stdout_text);
+    }
+}

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
                  "report: landblock A7B2's terrain (0xA7B2FFFF), A8B3's objects (0xA8B3FFFE) and scene 0x12000FFE. "
                  "--sound writes them whole.",
                  "quillmere-mkworld"};
+    app.footer("Exit status: 0 when both archives were written; 1 when they could not be (or the folder holds a world and --replace was not given); 2 for arguments that cannot be used.");
     std::filesystem::path out;
     std::string seed_text = "1";
     std::string profile_name = "demo";

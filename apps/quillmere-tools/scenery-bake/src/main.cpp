@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
                  "in the determinism check's format. The output is the same byte for byte whatever the "
                  "number of threads.",
                  "scenery-bake"};
+    app.footer("Exit status: 0 when everything asked for was written; 1 when it could not be, or when damaged records were met and --accept-damaged was not given (the output is still whole); 2 for arguments that cannot be used.");
     ArchivePaths archives;
     std::string landblocks = "all";
     unsigned threads = default_threads();

@@ -194,9 +194,7 @@ TEST(SceneryBake, BadArgumentsAreUsageErrors) {
         EXPECT_EQ(outcome.stderr_text, c.error + usage_hint) << c.arguments;
         EXPECT_EQ(outcome.stdout_text, "") << c.arguments;
     }
-    const Outcome help = bake("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.stdout_text.find("--landblocks"), std::string::npos);
+    test_world::expect_help_and_version(SCENERY_BAKE_EXE, "scenery-bake", "--landblocks");
 }
 
 TEST(SceneryBake, MissingArchivesAndUnwritableOutputFailBeforeBaking) {

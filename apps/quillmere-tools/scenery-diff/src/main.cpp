@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
                  "landblocks differ and, between two folders or two files, which placements and fields. Exit "
                  "status 0 when they are the same, 1 when they differ, 2 when they could not be compared.",
                  "scenery-diff"};
+    app.footer("Exit status: 0 when the two bakes are the same; 1 when they differ; 2 when they could not be compared or the arguments cannot be used.");
     std::string a;
     std::string b;
     bool json = false;

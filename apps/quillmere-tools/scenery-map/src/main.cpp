@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
                  "buildings and every object the scenery baker placed, and with --drops the objects it dropped "
                  "and why.",
                  "scenery-map"};
+    app.footer("Exit status: 0 when the map was written; 1 when it could not be, or when damaged records were met and --accept-damaged was not given (the map is still drawn); 2 for arguments that cannot be used.");
     ArchivePaths archives;
     std::string landblocks = "A3AE-AFBA";
     bool drops = false;

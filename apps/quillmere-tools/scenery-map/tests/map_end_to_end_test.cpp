@@ -97,9 +97,7 @@ TEST(SceneryMapTool, BadArgumentsAndFailuresAreReported) {
         EXPECT_EQ(outcome.status, c.status) << c.arguments;
         EXPECT_EQ(outcome.stderr_text, c.error) << c.arguments;
     }
-    const Outcome version = map("--version");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.stdout_text, "scenery-map " QUILLMERE_VERSION "\n");
+    test_world::expect_help_and_version(SCENERY_MAP_EXE, "scenery-map", "--drops");
 }
 
 TEST(SceneryMapTool, DamagedRecordsFailTheMapUnlessAccepted) {

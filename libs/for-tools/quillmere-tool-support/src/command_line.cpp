@@ -7,6 +7,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -189,6 +192,64 @@ std::string whole_number_problem(const std::string& text, std::uint64_t least, s
     return "'" + text + "' is not a whole number from " + std::to_string(least) + " to " + std::to_string(most);
 }
 
+namespace {
+
+// What an option's value is called in the help, where the option's type
+// would otherwise give the command-line library's own words (TEXT, UINT).
+std::string value_name(const CLI::Option& option) {
+    const std::string given = option.get_type_name().substr(0, option.get_type_name().find(':'));
+    static const std::set<std::string, std::less<>> library_words = {"TEXT", "UINT", "INT", "FLOAT", "UINT64",
+                                                                      "NUMBER", "BOOLEAN", "ENUM"};
+    if (!given.empty() && !library_words.contains(given)) return given;
+    static const std::map<std::string, std::string, std::less<>> names = {
+        {"world", "DIR"},   {"portal", "PATH"}, {"cell", "PATH"},  {"landblocks", "LIST"}, {"math", "MODE"},
+        {"threads", "N"},   {"out", "PATH"},    {"trace", "LB"},   {"manifest", "FILE"},   {"seed", "N"},
+        {"profile", "NAME"}, {"crowd", "KIND"}, {"objects", "N"},  {"format", "FORMAT"},   {"scale", "N"},
+        {"map", "FILE"},    {"limit", "N"},     {"ids", "IDS"},    {"kind", "KIND"},       {"type", "KIND"},
+    };
+    const auto& long_names = option.get_lnames();
+    if (!long_names.empty()) {
+        if (const auto found = names.find(long_names.front()); found != names.end()) return found->second;
+    }
+    return "VALUE";
+}
+
+// The help in the tools' own words: an option's value by what it is, and
+// its default, whether it is required and which options it needs or
+// excludes in parentheses after it.
+class ToolFormatter final : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* option) const override {
+        if (!option->get_option_text().empty()) return " " + option->get_option_text();
+        std::string out;
+        std::vector<std::string> notes;
+        if (option->get_type_size() != 0) {
+            // A flag has no type name, and a positional's name says what it is.
+            if (option->nonpositional() && !option->get_type_name().empty()) out += " " + value_name(*option);
+            if (!option->get_default_str().empty()) notes.push_back("default " + option->get_default_str());
+            if (option->get_required()) notes.emplace_back("required");
+        }
+        const auto names = [](const std::set<CLI::Option*>& options) {
+            std::string text;
+            for (const CLI::Option* other : options) text += (text.empty() ? "" : ", ") + other->get_name();
+            return text;
+        };
+        if (!option->get_needs().empty()) notes.push_back("needs " + names(option->get_needs()));
+        if (!option->get_excludes().empty()) notes.push_back("not with " + names(option->get_excludes()));
+        if (notes.empty()) return out;
+        out += " (";
+        for (std::size_t i = 0; i < notes.size(); ++i) out += (i == 0 ? "" : ", ") + notes[i];
+        return out + ")";
+    }
+};
+
+void use_tool_formatter(CLI::App& app, const std::shared_ptr<ToolFormatter>& formatter) {
+    app.formatter(formatter);
+    for (CLI::App* sub : app.get_subcommands({})) use_tool_formatter(*sub, formatter);
+}
+
+}  // namespace
+
 bool verbose_reports() noexcept { return verbose; }
 
 void set_verbose_reports(bool on) noexcept { verbose = on; }
@@ -201,6 +262,7 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
     for (CLI::App* sub : app.get_subcommands({})) {
         if (!sub->get_name().empty()) sub->add_flag("--verbose", verbose, verbose_help);
     }
+    use_tool_formatter(app, std::make_shared<ToolFormatter>());
     verbose = false;
     try {
         app.parse(argc, argv);

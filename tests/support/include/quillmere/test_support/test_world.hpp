@@ -157,14 +157,25 @@ inline Outcome run_command(const std::string& command) {
     return outcome;
 }
 
+// A help text in the tools' own words: no value called by the
+// command-line library's type words, no "REQUIRED" or "x 2".
+inline void expect_help_in_own_words(const std::string& help) {
+    for (const char* word : {" TEXT", "UINT", "FLOAT", "INT:", "REQUIRED", " x 2", "Excludes:", "Needs:"}) {
+        EXPECT_EQ(help.find(word), std::string::npos) << word << " in\n" << help;
+    }
+}
+
 // The tools' --help and --version: status 0, the help on standard output
-// naming `an_option`, and "{tool} {version}" as the version line.
+// naming `an_option` and the exit statuses, in the tool's own words, and
+// "{tool} {version}" as the version line.
 inline void expect_help_and_version(const std::string& executable, const std::string& tool,
                                     const std::string& an_option) {
     SCOPED_TRACE(tool);
     const Outcome help = run_command(quote(executable) + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.stdout_text.find(an_option), std::string::npos) << help.stdout_text;
+    EXPECT_NE(help.stdout_text.find("\nExit status: 0 "), std::string::npos) << help.stdout_text;
+    expect_help_in_own_words(help.stdout_text);
     const Outcome version = run_command(quote(executable) + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.stdout_text, tool + " " QUILLMERE_VERSION "\n");
