@@ -2,6 +2,11 @@
 # so another project can write
 #     find_package(Quillmere REQUIRED)
 #     target_link_libraries(app PRIVATE quillmere::world)
+# Libraries go to the multiarch folder (lib/x86_64-linux-gnu) wherever the
+# compiler has one, as Debian places them; find_package looks there.
+if(NOT WIN32 AND CMAKE_LIBRARY_ARCHITECTURE)
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH "Object code libraries")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

@@ -29,8 +29,8 @@ declare -A groups=(
   [cross-ci]="qemu-user g++-s390x-linux-gnu"
   [cross-all]="qemu-user g++-s390x-linux-gnu g++-aarch64-linux-gnu g++-i686-linux-gnu g++-arm-linux-gnueabihf
                g++-riscv64-linux-gnu g++-powerpc64le-linux-gnu"
-  # The Debian package's tools.
-  [package]="dpkg-dev"
+  # The Debian packages' tools and their checker.
+  [package]="dpkg-dev lintian"
 )
 groups[ci]="${groups[clang]} ${groups[browser]} ${groups[windows]} ${groups[cross-ci]} ${groups[package]}"
 groups[platforms]="${groups[clang]} ${groups[windows]} ${groups[cross-all]}"
