@@ -226,42 +226,42 @@ std::vector<std::string> lines_of(const std::string& text) {
 }  // namespace
 
 // The demo square holds A7B2's damaged terrain, A8B3's damaged objects and
-// a damaged scene most landblocks use: each landblock is hatched with what
-// it lost and the decoder's reason as its tooltip, apart from the
-// landblocks that simply have no terrain.
+// a damaged scene most landblocks use: each landblock that met one is
+// hatched whole, with the records and the decoder's reasons as its tooltip,
+// apart from the landblocks that simply have no terrain; what each record
+// takes away is said once, in the legend.
 TEST(SceneryMap, ADamagedLandblockIsDrawnApartFromAnAbsentOne) {
     const auto world = open_demo();
     const MapData map = collect_map(world, quillmere_world::landblock_rectangle(0xA3AE, 0xAFBA), false);
     std::size_t absent = 0;
-    for (const auto& entry : map.landblocks) absent += !entry.terrain && entry.damage.empty() ? 1 : 0;
+    std::size_t with_damage = 0;
+    for (const auto& entry : map.landblocks) {
+        absent += !entry.terrain && entry.damage.empty() ? 1 : 0;
+        with_damage += entry.damage.empty() ? 0 : 1;
+    }
     const auto elements = parsed(drawn(map, "A3AE-AFBA"));
 
     EXPECT_EQ(with_class(elements, "no-terrain-label").size(), absent);
-    std::map<std::string, std::string> damaged;  // label by tooltip
-    for (const auto* group : with_class(elements, "damaged")) {
-        std::string label;
-        for (const auto& element : elements) {
-            if (element.parent < elements.size() && &elements[element.parent] == group &&
-                has_class(element, "damaged-label")) {
-                label += element.text;
-            }
-        }
-        damaged[title_of(elements, group)] = label;
+    const auto groups = with_class(elements, "damaged");
+    EXPECT_EQ(groups.size(), with_damage);
+    std::set<std::string> tooltips;
+    for (const auto* group : groups) tooltips.insert(title_of(elements, group).substr(0, 12));
+    EXPECT_EQ(tooltips, (std::set<std::string>{"0xA7B2FFFF: ", "0xA8B3FFFE: ", "0x12000FFE: "}));
+
+    std::map<std::string, int> said;  // texts of the map by their start
+    for (const auto& element : elements) {
+        if (element.name == "text") ++said[element.text];
     }
-    // Two tooltips of landblock records; the landblocks that used the
-    // damaged scene 0x12000FFE (and nothing else damaged) share a third.
-    const auto label_of = [&](std::string_view tooltip_start) {
-        for (const auto& [tooltip, label] : damaged) {
-            if (tooltip.starts_with(tooltip_start)) return label;
-        }
-        return std::string("(none)");
-    };
-    EXPECT_TRUE(label_of("0xA7B2FFFF: ").starts_with("terrain damaged: nothing baked")) << label_of("0xA7B2FFFF: ");
-    EXPECT_TRUE(label_of("0xA8B3FFFE: ").starts_with("objects damaged: no buildings")) << label_of("0xA8B3FFFE: ");
-    EXPECT_EQ(label_of("0x12000FFE: "), "scene damaged: it places nothing");
-    std::size_t with_damage = 0;
-    for (const auto& entry : map.landblocks) with_damage += entry.damage.empty() ? 0 : 1;
-    EXPECT_EQ(with_class(elements, "damaged").size(), with_damage);
+    std::size_t scene_users = 0;
+    for (const auto& record : map.damage.portal_records()) {
+        if (record.file_id == 0x12000FFE) scene_users = record.landblocks.size();
+    }
+    for (const std::string& line : {std::string("0xA7B2FFFF terrain"), std::string("0xA8B3FFFE objects"),
+                                    "0x12000FFE scene, " + std::to_string(scene_users) + " landblocks:",
+                                    std::string("damaged: no buildings"), std::string("damaged: nothing baked"),
+                                    std::string("damaged: it places nothing")}) {
+        EXPECT_EQ(said[line], 1) << line;
+    }
 }
 
 // Every dropped object's tooltip gives the numbers its test compared, and

@@ -37,21 +37,22 @@ std::string road_vertex(const LandblockMap& entry, float x, float y) {
            std::to_string(quillmere_dat::landblock::road_bits(word));
 }
 
-// What a damaged record takes away from its landblock.
-std::string damage_label(const quillmere_world::RecordProblem& problem) {
+}  // namespace
+
+std::string damage_label(quillmere_dat::RecordKind kind, bool baked_as_read) {
     using quillmere_dat::RecordKind;
-    switch (problem.kind) {
-        case RecordKind::terrain: return "terrain damaged: nothing baked";
-        case RecordKind::objects: return "objects damaged: no buildings";
-        case RecordKind::scene: return "scene damaged: it places nothing";
-        case RecordKind::gfxobj: return "model damaged: no mesh";
-        case RecordKind::setup: return "setup damaged: made of its other parts";
+    const std::string what = "damaged: ";
+    if (baked_as_read) return what + "baked as its chain gives it";
+    switch (kind) {
+        case RecordKind::terrain: return what + "nothing baked";
+        case RecordKind::objects: return what + "no buildings";
+        case RecordKind::scene: return what + "it places nothing";
+        case RecordKind::gfxobj: return what + "no mesh";
+        case RecordKind::setup: return what + "made of its other parts";
         case RecordKind::region: break;
     }
-    return "region damaged";
+    return what + "nothing baked";  // a region that does not decode opens no world
 }
-
-}  // namespace
 
 std::string damage_pattern() {
     return std::string("<pattern id=\"damage-hatch\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\" "
@@ -61,8 +62,7 @@ std::string damage_pattern() {
 
 std::string damage_style() {
     return std::string(".damaged-area{fill:url(#damage-hatch);stroke:") + palette::damage_colour +
-           ";stroke-width:2;stroke-dasharray:6 4}\n"
-           ".damaged-label{font:600 10px sans-serif;fill:#7f0000;paint-order:stroke;stroke:#fff;stroke-width:3px}\n";
+           ";stroke-width:2;stroke-dasharray:6 4}\n";
 }
 
 std::string drop_figures(const LandblockMap& entry, const MapObject& object) {
@@ -108,12 +108,6 @@ void draw_damage(std::string& out, const Frame& frame, const LandblockMap& entry
     out += "<g class=\"damaged\"><title>" + svg::escaped(reasons) + "</title>\n";
     out += "<rect class=\"damaged-area\" x=\"" + svg::number(left) + "\" y=\"" + svg::number(top) +
            "\" width=\"192\" height=\"192\"/>\n";
-    double y = top + 100;
-    for (const auto& problem : entry.damage) {
-        out += "<text class=\"damaged-label\" x=\"" + svg::number(left + 96) + "\" y=\"" + svg::number(y) +
-               "\" text-anchor=\"middle\">" + svg::escaped(damage_label(problem)) + "</text>\n";
-        y += 15;
-    }
     out += "</g>\n";
 }
 

@@ -17,12 +17,18 @@ namespace quillmere_scenery_map::drawing {
 // placed before it", ...
 [[nodiscard]] std::string drop_figures(const LandblockMap& entry, const MapObject& object);
 
-// A landblock whose records are damaged, drawn over its terrain (or where
-// its terrain would be): hatched in the damage colour, with what is damaged
-// as its label and the decoder's reasons as its tooltip. Nothing for a
+// A landblock whose bake met damaged records, drawn over its terrain (or
+// where its terrain would be): the whole landblock hatched in the damage
+// colour, the records and their reasons as its tooltip. What each record
+// takes away is said once, in the legend (damage_label). Nothing for a
 // landblock without damage; a landblock whose terrain is merely absent is
 // drawn as "no terrain" elsewhere.
 void draw_damage(std::string& out, const Frame& frame, const LandblockMap& entry);
+
+// What a damaged record of `kind` takes away from the landblocks that use
+// it: "damaged: nothing baked" (terrain), "damaged: it places nothing"
+// (a scene), ...; one baked from what its block chain gave says so.
+[[nodiscard]] std::string damage_label(quillmere_dat::RecordKind kind, bool baked_as_read);
 
 // The hatch and style the damage is drawn with, for the map's definitions.
 [[nodiscard]] std::string damage_pattern();

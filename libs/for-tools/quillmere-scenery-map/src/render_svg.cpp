@@ -288,6 +288,39 @@ void draw_drops(std::string& out, const Frame& frame, const MapData& map, std::s
     out += "</g>\n";
 }
 
+// Each damaged record once, on two lines: the record (and for a portal
+// record, how many landblocks used it), then what it takes away. The first
+// few records, then how many more.
+void draw_damaged_records(Legend& legend, const quillmere_tool_support::DamageReport& damage) {
+    constexpr std::size_t listed = 6;
+    struct Said {
+        std::string record;
+        std::string label;
+    };
+    std::vector<Said> records;
+    const auto named = [](std::uint32_t id, quillmere_dat::RecordKind kind) {
+        return quillmere_dat::file_ids::file_id_text(id) + " " + std::string(quillmere_dat::record_kind_name(kind));
+    };
+    for (const auto& problem : damage.landblock_problems()) {
+        records.push_back({named(problem.file_id, problem.kind), drawing::damage_label(problem.kind, problem.baked_as_read)});
+    }
+    for (const auto& record : damage.portal_records()) {
+        records.push_back({named(record.file_id, record.kind) + ", " + std::to_string(record.landblocks.size()) +
+                               (record.landblocks.size() == 1 ? " landblock:" : " landblocks:"),
+                           drawing::damage_label(record.kind, record.baked_as_read)});
+    }
+    for (std::size_t i = 0; i < records.size() && i < listed; ++i) {
+        legend.text(22, records[i].record);
+        legend.y += 15;
+        legend.text(34, records[i].label);
+        legend.y += 18;
+    }
+    if (records.size() > listed) {
+        legend.text(22, "and " + std::to_string(records.size() - listed) + " more damaged records");
+        legend.y += 18;
+    }
+}
+
 // The legend; returns its height.
 double draw_legend(std::string& out, const MapData& map, const Frame& frame, const HeightRange& range,
                    const ModelListing& models, const std::string& caption) {
@@ -378,8 +411,9 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
     legend.text(22, "no terrain: the landblock has none");
     y += 18;
     legend.key_box("damaged-area");
-    legend.text(22, "a damaged record (its tooltip says why)");
+    legend.text(22, "a landblock that met a damaged record");
     y += 18;
+    draw_damaged_records(legend, map.damage);
     return legend.finish();
 }
 
