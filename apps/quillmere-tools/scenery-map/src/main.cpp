@@ -1,6 +1,7 @@
 // scenery-map: draws what the baker placed on a range of landblocks as an SVG
 // picture.
 
+#include <quillmere/system/console.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 #include "map_command.hpp"
 
@@ -55,7 +56,11 @@ int main(int argc, char** argv) {
     if (!output) return usage_error(app, output.error());
 
     const scenery_map::MapRequest request{archives, *selection, landblocks, drops, *output, *math_mode, scale};
-    const auto result = scenery_map::run_map(request, quillmere_tool_support::ArchiveEnvironment::from_process());
+    // Progress goes to a terminal, and not to the one the picture goes to.
+    const bool picture_on_terminal = out == "-" && quillmere_system::is_terminal(stdout);
+    const bool show_progress = quillmere_system::is_terminal(stderr) && !picture_on_terminal;
+    const auto result = scenery_map::run_map(request, quillmere_tool_support::ArchiveEnvironment::from_process(),
+                                             show_progress ? stderr : nullptr);
     if (!result) {
         if (result.error().usage) return usage_error(app, result.error().error);
         print_error(result.error().error);

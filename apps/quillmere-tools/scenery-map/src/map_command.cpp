@@ -7,11 +7,15 @@
 #include <quillmere/scenery_map/svg_scale.hpp>
 #include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/output_files.hpp>
+#include <quillmere/tool_support/progress_bar.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace scenery_map {
+
+using quillmere_system::utf8_text;
 
 namespace {
 
@@ -53,7 +57,7 @@ std::expected<MapOutput, ContextError> MapOutput::from_option(const std::string&
 }
 
 std::expected<MapOutcome, quillmere_tool_support::ToolFailure> run_map(
-    const MapRequest& request, const quillmere_tool_support::ArchiveEnvironment& environment) {
+    const MapRequest& request, const quillmere_tool_support::ArchiveEnvironment& environment, std::FILE* progress) {
     auto world = QM_TRY(quillmere_tool_support::open_world(request.archives, environment));
     QM_TRY_VOID(quillmere_tool_support::require_landblocks(world));
     const auto landblocks = quillmere_tool_support::resolve_landblocks(request.landblocks, world.cell);
@@ -65,17 +69,33 @@ std::expected<MapOutcome, quillmere_tool_support::ToolFailure> run_map(
     }
     QM_TRY_VOID(quillmere_tool_support::require_terrain(world, landblocks));
 
+    // Three steps on a terminal: baking, drawing, and for a PNG rendering.
+    quillmere_tool_support::ProgressBar bar(progress, "scenery-map", "step");
+    const std::size_t steps = request.out.png() ? 3 : 2;
+    bar.update(0, steps);
     quillmere_scenery_map::MapData map =
         quillmere_scenery_map::collect_map(world, landblocks, request.drops, request.math_mode);
+    bar.update(1, steps);
     std::string picture = QM_TRY(quillmere_scenery_map::render_svg(map, request.caption));
-    picture = request.out.png() ? QM_TRY(quillmere_scenery_map::render_png(picture, request.scale))
-                                : quillmere_scenery_map::scaled_svg(std::move(picture), request.scale);
+    if (request.out.png()) {
+        bar.update(2, steps);
+        picture = QM_TRY(quillmere_scenery_map::render_png(picture, request.scale));
+    } else {
+        picture = quillmere_scenery_map::scaled_svg(std::move(picture), request.scale);
+    }
     const MapOutcome outcome{landblocks.size(), std::move(map.damage)};
-    if (request.out.kind == MapOutput::Kind::standard_output || request.out.kind == MapOutput::Kind::png_standard_output) {
+    const bool to_standard_output = request.out.kind == MapOutput::Kind::standard_output ||
+                                    request.out.kind == MapOutput::Kind::png_standard_output;
+    if (to_standard_output) {
         QM_TRY_VOID(quillmere_tool_support::write_standard_output(picture));
     } else {
         QM_TRY_VOID(quillmere_tool_support::replace_file_creating_folders(request.out.path, picture));
     }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s", bar.elapsed_seconds());
+    bar.finish("drew " + std::to_string(landblocks.size()) + (landblocks.size() == 1 ? " landblock" : " landblocks") +
+               " into " + (to_standard_output ? std::string("standard output") : utf8_text(request.out.path)) +
+               " in " + seconds);
     return outcome;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 #include <quillmere/scenery_bake/math.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/tool_support/damage_report.hpp>
@@ -54,8 +56,10 @@ struct MapOutcome {
 // Opens the world, bakes the landblocks and writes the map to `out`
 // (creating missing parent folders; a file appears only when written whole). Fails like scenery-bake for the world
 // and the file, and for the selection (a usage failure) with "too many
-// landblocks for one map".
-std::expected<MapOutcome, quillmere_tool_support::ToolFailure> run_map(const MapRequest& request,
-                                              const quillmere_tool_support::ArchiveEnvironment& environment);
+// landblocks for one map". With a `progress` stream (a terminal), a bar of
+// its steps and then "scenery-map: drew {n} landblocks into {path} in {t} s".
+std::expected<MapOutcome, quillmere_tool_support::ToolFailure> run_map(
+    const MapRequest& request, const quillmere_tool_support::ArchiveEnvironment& environment,
+    std::FILE* progress = nullptr);
 
 }  // namespace scenery_map

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <fstream>
 
@@ -257,4 +258,20 @@ TEST(SceneryMapTool, WritesSvgToStandardOutputAndPngByName) {
                                     ": give a file name ending in .svg or .png, or - for SVG on standard output\n"
                                     "Run 'scenery-map --help' for the options.\n");
     EXPECT_FALSE(fs::exists(folder / "m.jpg"));
+}
+
+// On a terminal the map's steps show as a bar, and a closing line says what
+// was drawn where.
+TEST(SceneryMapTool, ShowsProgressOnATerminal) {
+    QM_NEEDS_POSIX_SHELL();
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    const fs::path png = test_world::scratch() / "tool" / "terminal.png";
+    const std::string command = quote(SCENERY_MAP_EXE) + " " + archives() + " --landblocks A9B4 --out " + quote(png.string());
+    const Outcome outcome = test_world::run_command("script -qec " + quote(command) + " " +
+                                                    quote((test_world::scratch() / "map-terminal").string()));
+    ASSERT_EQ(outcome.status, 0) << outcome.stdout_text;
+    EXPECT_NE(outcome.stdout_text.find("scenery-map: ["), std::string::npos) << outcome.stdout_text;
+    EXPECT_NE(outcome.stdout_text.find("scenery-map: drew 1 landblock into " + png.string() + " in "), std::string::npos)
+        << outcome.stdout_text;
+    EXPECT_TRUE(fs::exists(png));
 }
