@@ -56,6 +56,17 @@ void check_verification(const DatDatabase& archive, const quillmere_fuzz::refere
     if (!checked) quillmere_fuzz::check_error(checked.error());
     require(checked.has_value() != damaged_by_the_format(expected, entry),
             checked.has_value() ? "the check passed a damaged file" : "the check failed a sound file");
+
+    // One rule for a chain that comes back on itself: a read that refuses
+    // damage refuses exactly the chains the check does, with its words.
+    const auto sound = archive.get_sound_file(entry, DatDatabase::Contents::as_stored);
+    if (!sound) quillmere_fuzz::check_error(sound.error());
+    if (checked) {
+        require(sound.has_value(), "a file the check passes is refused as damaged");
+    } else if (checked.error().display().find(" comes back to block ") != std::string::npos) {
+        require(!sound.has_value() && sound.error().display() == checked.error().display(),
+                "the check and a read disagree on a chain that comes back");
+    }
 }
 
 void check_file(const DatDatabase& archive, const quillmere_fuzz::reference::Archive& expected,
