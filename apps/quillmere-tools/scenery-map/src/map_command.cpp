@@ -5,6 +5,7 @@
 #include <quillmere/scenery_map/render_png.hpp>
 #include <quillmere/scenery_map/render_svg.hpp>
 #include <quillmere/scenery_map/svg_scale.hpp>
+#include <quillmere/scenery_map/terrain_image.hpp>
 #include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/output_files.hpp>
 #include <quillmere/tool_support/progress_bar.hpp>
@@ -18,19 +19,6 @@ namespace scenery_map {
 using quillmere_system::utf8_text;
 
 namespace {
-
-// The landblocks the map's rectangle spans.
-std::size_t spanned(std::span<const std::uint16_t> landblocks) {
-    unsigned x_low = 0xFF, x_high = 0, y_low = 0xFF, y_high = 0;
-    for (const std::uint16_t lb : landblocks) {
-        x_low = std::min(x_low, unsigned{lb} >> 8);
-        x_high = std::max(x_high, unsigned{lb} >> 8);
-        y_low = std::min(y_low, unsigned{lb} & 0xFFU);
-        y_high = std::max(y_high, unsigned{lb} & 0xFFU);
-    }
-    return std::size_t{x_high - x_low + 1} * (y_high - y_low + 1);
-}
-
 
 }  // namespace
 
@@ -61,7 +49,7 @@ std::expected<MapOutcome, quillmere_tool_support::ToolFailure> run_map(
     auto world = QM_TRY(quillmere_tool_support::open_world(request.archives, environment));
     QM_TRY_VOID(quillmere_tool_support::require_landblocks(world));
     const auto landblocks = quillmere_tool_support::resolve_landblocks(request.landblocks, world.cell);
-    if (const std::size_t span = spanned(landblocks); span > most_landblocks) {
+    if (const std::size_t span = quillmere_scenery_map::map_places(landblocks); span > most_landblocks) {
         return std::unexpected(quillmere_tool_support::ToolFailure(
             ContextError("too many landblocks for one map: " + request.caption + " spans " + std::to_string(span) +
                          ", at most " + std::to_string(most_landblocks) + " (32 \u00D7 32) fit"),

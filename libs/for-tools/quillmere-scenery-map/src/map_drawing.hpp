@@ -42,6 +42,9 @@ public:
     // `landblocks` ascending, `columns` to a row.
     static Frame tiled(std::span<const std::uint16_t> landblocks, unsigned columns);
 
+    [[nodiscard]] bool tiled() const noexcept { return columns_ != 0; }
+    [[nodiscard]] unsigned columns() const noexcept { return columns_; }
+
     MapGrid grid;      // the world's rectangle (unused when tiled)
     double width = 0;  // map area in units
     double height = 0;

@@ -10,7 +10,8 @@ namespace quillmere_scenery_map::drawing {
 using svg::escaped;
 using svg::number;
 
-Legend::Legend(std::string& out, const Frame& frame) : x(margin + frame.width + legend_gap), y(margin + 14), out_(out) {
+Legend::Legend(std::string& out, const Frame& frame)
+    : x(margin + frame.width + legend_gap), y(margin + 14), tiled_(frame.tiled()), out_(out) {
     out_ += "<g class=\"legend\">\n";
 }
 
@@ -44,6 +45,12 @@ double Legend::finish() {
     key_box("lb-border");
     text(22, "landblock border and id; north is up");
     y += 18;
+    if (tiled_) {
+        text(0, "scattered landblocks: side by side in rows,");
+        y += 15;
+        text(0, "in landblock order, not where they lie");
+        y += 18;
+    }
     out_ += "</g>\n";
     return y - margin;
 }

@@ -39,6 +39,7 @@ public:
     double finish();
 
 private:
+    bool tiled_;  // the landblocks drawn side by side
     std::string& out_;
 };
 

@@ -4,6 +4,7 @@
 #include "map_legend.hpp"
 #include "map_notes.hpp"
 
+#include <quillmere/common/try.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/scenery_map/palette.hpp>
 #include <quillmere/scenery_map/svg_text.hpp>
@@ -167,11 +168,79 @@ void draw_terrain_gaps(std::string& out, const Frame& frame, const LandblockMap&
            "\" text-anchor=\"middle\">no terrain</text>\n";
 }
 
+// Where the map's landblocks go: where they lie in the world, or side by
+// side in rows when they are scattered.
+Frame map_frame(const MapData& map) {
+    std::vector<std::uint16_t> landblocks;
+    for (const auto& entry : map.landblocks) landblocks.push_back(entry.landblock);
+    std::ranges::sort(landblocks);
+    if (!drawn_side_by_side(landblocks)) return Frame(map_grid(map));
+    return Frame::tiled(landblocks, side_by_side_columns(landblocks.size()));
+}
+
+std::string terrain_image(double x, double y, double width, double height, const std::string& png) {
+    return "<image class=\"terrain\" x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(width) +
+           "\" height=\"" + number(height) + "\" preserveAspectRatio=\"none\" href=\"data:image/png;base64," +
+           svg::base64(png) + "\"/>\n";
+}
+
+// The terrain as one picture of the map's rectangle, or a picture per
+// landblock when they are drawn side by side.
+std::expected<void, quillmere_common::ContextError> draw_terrain(std::string& out, const Frame& frame,
+                                                                 const MapData& map, const HeightRange& range) {
+    if (!frame.tiled()) {
+        const auto png = QM_TRY(encode_png(terrain_raster(map, frame.grid, range, terrain_pixels_per_cell(frame.grid))));
+        out += terrain_image(margin, margin, frame.width, frame.height, png);
+        return {};
+    }
+    const auto columns = static_cast<unsigned>(frame.width / landblock_units);
+    const auto rows = static_cast<unsigned>(frame.height / landblock_units);
+    const int pixels_per_cell = terrain_pixels_per_cell(MapGrid{0, columns - 1, 0, rows - 1});
+    for (const auto& entry : map.landblocks) {
+        const unsigned x = entry.landblock >> 8;
+        const unsigned y = entry.landblock & 0xFFU;
+        const auto png = QM_TRY(encode_png(terrain_raster(map, MapGrid{x, x, y, y}, range, pixels_per_cell)));
+        out += terrain_image(frame.page_x(entry.landblock, 0.0), frame.page_y(entry.landblock, landblock_units),
+                             landblock_units, landblock_units, png);
+    }
+    return {};
+}
+
+// Roads of a map drawn side by side: each landblock's own, joined inside it.
+void draw_tiled_roads(std::string& out, const Frame& frame, const MapData& map) {
+    std::string d;
+    for (const auto& entry : map.landblocks) {
+        if (!entry.terrain) continue;
+        const auto is_road = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < side && y < side &&
+                   quillmere_dat::landblock::road_bits(entry.terrain->words[static_cast<std::size_t>(x * side + y)]) != 0;
+        };
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                if (!is_road(x, y)) continue;
+                const std::string here = "M" + point(frame.page_x(entry.landblock, x * cell_units),
+                                                     frame.page_y(entry.landblock, y * cell_units));
+                const bool east = is_road(x + 1, y);
+                const bool north = is_road(x, y + 1);
+                if (east) d += here + "h24";
+                if (north) d += here + "v-24";
+                if (!east && !north && !is_road(x - 1, y) && !is_road(x, y - 1)) d += here + "h0";
+            }
+        }
+    }
+    if (d.empty()) return;
+    out += "<path class=\"road-casing\" d=\"" + d + "\"/>\n<path class=\"road\" d=\"" + d + "\"/>\n";
+}
+
 // Roads on the map's grid of terrain vertices, 24 units apart: a vertex
 // carries road when a landblock holding it says so (a vertex on a border
 // belongs to both landblocks). Each pair of road vertices side by side, east
 // or north, is joined; a road vertex with no such neighbour is a dot.
 void draw_roads(std::string& out, const Frame& frame, const MapData& map) {
+    if (frame.tiled()) {
+        draw_tiled_roads(out, frame, map);
+        return;
+    }
     const std::size_t columns = std::size_t{frame.grid.columns()} * cells + 1;
     const std::size_t rows = std::size_t{frame.grid.rows()} * cells + 1;
     std::vector<unsigned char> road(columns * rows, 0);
@@ -420,19 +489,12 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
 }  // namespace
 
 std::expected<std::string, quillmere_common::ContextError> render_svg(const MapData& map, const std::string& caption) {
-    const Frame frame(map_grid(map));
+    const Frame frame = map_frame(map);
     const HeightRange range = height_range(map);
     const ModelListing models(map);
 
-    auto png = encode_png(terrain_raster(map, frame.grid, range, terrain_pixels_per_cell(frame.grid)));
-    if (!png) return std::unexpected(std::move(png).error());
-
     std::string body;
-    body += "<image class=\"terrain\" x=\"" + number(margin) + "\" y=\"" + number(margin) + "\" width=\"" +
-            number(frame.width) + "\" height=\"" + number(frame.height) +
-            "\" preserveAspectRatio=\"none\" href=\"data:image/png;base64,";
-    body += svg::base64(*png);
-    body += "\"/>\n";
+    QM_TRY_VOID(draw_terrain(body, frame, map, range));
     for (const auto& entry : map.landblocks) draw_terrain_gaps(body, frame, entry);
     draw_roads(body, frame, map);
     for (const auto& entry : map.landblocks) draw_buildings(body, frame, entry);

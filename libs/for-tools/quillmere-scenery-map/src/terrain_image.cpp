@@ -118,6 +118,38 @@ MapGrid map_grid(const MapData& map) {
     return grid;
 }
 
+namespace {
+
+std::size_t rectangle_places(std::span<const std::uint16_t> landblocks) {
+    if (landblocks.empty()) return 1;
+    unsigned x_low = 0xFF, x_high = 0, y_low = 0xFF, y_high = 0;
+    for (const std::uint16_t lb : landblocks) {
+        x_low = std::min(x_low, unsigned{lb} >> 8);
+        x_high = std::max(x_high, unsigned{lb} >> 8);
+        y_low = std::min(y_low, unsigned{lb} & 0xFFU);
+        y_high = std::max(y_high, unsigned{lb} & 0xFFU);
+    }
+    return std::size_t{x_high - x_low + 1} * (y_high - y_low + 1);
+}
+
+}  // namespace
+
+bool drawn_side_by_side(std::span<const std::uint16_t> landblocks) {
+    return rectangle_places(landblocks) > 4 * landblocks.size();
+}
+
+unsigned side_by_side_columns(std::size_t count) {
+    unsigned columns = 1;
+    while (std::size_t{columns} * columns < count) ++columns;
+    return columns;
+}
+
+std::size_t map_places(std::span<const std::uint16_t> landblocks) {
+    if (!drawn_side_by_side(landblocks)) return rectangle_places(landblocks);
+    const std::size_t columns = side_by_side_columns(landblocks.size());
+    return columns * ((landblocks.size() + columns - 1) / columns);
+}
+
 HeightRange height_range(const MapData& map) {
     HeightRange range{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     for (const auto& entry : map.landblocks) {

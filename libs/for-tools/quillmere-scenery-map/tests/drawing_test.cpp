@@ -579,3 +579,38 @@ TEST(SceneryMapDrawing, ModelsLeftOutOfTheLegendWearColoursNotGreys) {
     }
     EXPECT_GT(seen.size(), 500U) << "hues enough to tell models apart";
 }
+
+// Scattered landblocks are drawn side by side in rows, in landblock order,
+// each with its own terrain picture and roads, not in their world's
+// rectangle (here 65 × 65 landblocks for three).
+TEST(SceneryMapDrawing, ScatteredLandblocksAreDrawnSideBySide) {
+    MapData map;
+    for (const std::uint16_t landblock : {0x1020, 0x3040, 0x5060}) map.landblocks.push_back(flat_landblock(landblock));
+    map.landblocks[2].terrain->words[static_cast<std::size_t>(4 * 9 + 4)] = 0x7C | 1;  // a lone road vertex
+    EXPECT_TRUE(quillmere_scenery_map::drawn_side_by_side(std::vector<std::uint16_t>{0x1020, 0x3040, 0x5060}));
+    EXPECT_FALSE(quillmere_scenery_map::drawn_side_by_side(std::vector<std::uint16_t>{0x1020, 0x1021, 0x1120}));
+    EXPECT_EQ(quillmere_scenery_map::map_places(std::vector<std::uint16_t>{0x1020, 0x3040, 0x5060}), 4U);
+
+    const auto elements = parsed(drawn(map, "1020,3040,5060"));
+    std::set<std::pair<long, long>> tiles;
+    for (const auto& element : elements) {
+        if (element.name != "image" || !has_class(element, "terrain")) continue;
+        EXPECT_EQ(element.attributes.at("width"), "192");
+        tiles.emplace(std::lround(std::stod(element.attributes.at("x")) - margin),
+                      std::lround(std::stod(element.attributes.at("y")) - margin));
+    }
+    // Two to a row: the third landblock starts the second row.
+    EXPECT_EQ(tiles, (std::set<std::pair<long, long>>{{0, 0}, {192, 0}, {0, 192}}));
+    bool road = false;
+    for (const auto& element : elements) {
+        if (in_legend(elements, element) || !has_class(element, "road")) continue;
+        // Vertex (4, 4) of the third landblock, in the second row's first tile.
+        const auto commands = path_commands(element.attributes.at("d"));
+        ASSERT_EQ(commands.size(), 2U);
+        EXPECT_EQ(commands[0].letter, 'M');
+        EXPECT_EQ(commands[0].numbers, (std::vector<double>{margin + 96, margin + 192 + 96}));
+        EXPECT_EQ(commands[1].letter, 'h');
+        road = true;
+    }
+    EXPECT_TRUE(road);
+}

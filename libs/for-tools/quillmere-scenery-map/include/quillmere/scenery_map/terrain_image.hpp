@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <span>
 #include <vector>
 
 // The map's terrain as one picture: a browser draws a single image much
@@ -25,6 +26,17 @@ struct MapGrid {
     [[nodiscard]] unsigned rows() const { return y_last - y_first + 1; }
 };
 [[nodiscard]] MapGrid map_grid(const MapData& map);
+
+// Whether a map draws `landblocks` (ascending) side by side in rows, in
+// landblock order, rather than where they lie in the world: when they are
+// scattered, their rectangle holding more than four times as many
+// landblocks as they are.
+[[nodiscard]] bool drawn_side_by_side(std::span<const std::uint16_t> landblocks);
+// The landblock places the map's page holds: its rectangle's, or its rows'
+// when side by side (ceil(sqrt(n)) to a row).
+[[nodiscard]] std::size_t map_places(std::span<const std::uint16_t> landblocks);
+// The row length of a side-by-side map of `count` landblocks.
+[[nodiscard]] unsigned side_by_side_columns(std::size_t count);
 
 // The lowest and highest finite terrain vertex of a map (both 0 without
 // terrain).
