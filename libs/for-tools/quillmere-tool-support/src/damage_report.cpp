@@ -32,7 +32,6 @@ std::string landblock_list(const std::vector<std::uint16_t>& landblocks) {
 void DamageReport::add(const std::vector<quillmere_world::RecordProblem>& problems) {
     bool own_damaged = false;
     for (const auto& problem : problems) {
-        baked_as_read_ = baked_as_read_ || problem.baked_as_read;
         if (problem.landblock_record()) {
             own_damaged = true;
             landblock_problems_.push_back(problem);
@@ -95,7 +94,10 @@ std::string DamageReport::summary(const std::string& tool, std::size_t total,
             "objects are dropped, its buildings have no footprint, a setup is made of its other parts)");
         }
     }
-    if (baked_as_read_) outcomes.emplace_back("a record whose block chain comes back on itself is baked from the bytes it gives");
+    const auto read_as_baked = [](const auto& damaged) { return damaged.baked_as_read; };
+    if (std::ranges::any_of(landblock_problems_, read_as_baked) || std::ranges::any_of(portal_records_, read_as_baked)) {
+        outcomes.emplace_back("a record whose block chain comes back on itself is baked from the bytes it gives");
+    }
     if (outcomes.empty()) return text;
     text += tool + ": ";
     for (const auto& outcome : outcomes) text += outcome + "; ";

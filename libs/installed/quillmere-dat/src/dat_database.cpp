@@ -134,9 +134,7 @@ std::expected<FileRead, DatError> DatDatabase::read_file(std::uint32_t id) const
 
 std::expected<std::vector<std::uint8_t>, DatError> DatDatabase::get_sound_file(const DatFileEntry& entry,
                                                                                Contents contents) const {
-    FileRead read = QM_TRY(read_entry(entry, contents));
-    if (read.damage) return std::unexpected(std::move(*read.damage));
-    return std::move(read.bytes);
+    return sound_bytes(read_entry(entry, contents));
 }
 
 const DatFileEntry* DatDatabase::find_entry(std::uint32_t id) const noexcept { return entries_.find(id); }

@@ -18,11 +18,6 @@ namespace quillmere_dat::archive {
 std::expected<void, error::IoError> read_exact_at(int fd, std::span<std::uint8_t> out,
                                                   std::uint64_t offset);
 
-// Gathers a file's stored bytes along its block chain. Each block starts
-// with the u32 block offset of the next block (0 in the last one) followed by
-// `block_size - 4` payload bytes; the last block supplies everything still
-// missing, contiguously. Block arithmetic wraps at 32 bits, as the format's
-// offsets do.
 // The one rule for a chain that comes back on itself: a sound chain never
 // reads a block twice, so a block offset that `blocks` (the offsets a read
 // visited) holds twice makes the file corrupt. Gives the lowest such offset;
@@ -32,6 +27,11 @@ std::optional<std::uint32_t> repeated_block(std::span<std::uint32_t> blocks);
 // Corruption: "block chain of file {id} comes back to block 0x{block}".
 error::DatError chain_comes_back(std::uint32_t file_id, std::uint32_t block);
 
+// Gathers a file's stored bytes along its block chain. Each block starts
+// with the u32 block offset of the next block (0 in the last one) followed by
+// `block_size - 4` payload bytes; the last block supplies everything still
+// missing, contiguously. Block arithmetic wraps at 32 bits, as the format's
+// offsets do.
 class BlockChainReader {
 public:
     BlockChainReader(int fd, std::uint32_t block_size, std::uint64_t file_length) noexcept

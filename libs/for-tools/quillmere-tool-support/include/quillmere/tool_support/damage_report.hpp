@@ -58,7 +58,6 @@ public:
 
 private:
     std::size_t damaged_ = 0;
-    bool baked_as_read_ = false;  // a damaged record was baked from the bytes its chain gave
     std::vector<quillmere_world::RecordProblem> landblock_problems_;
     std::vector<DamagedPortalRecord> portal_records_;
     std::unordered_map<std::uint32_t, std::size_t> portal_index_;  // file id -> entry of portal_records_

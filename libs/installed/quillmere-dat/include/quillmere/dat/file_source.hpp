@@ -18,6 +18,10 @@ struct FileRead {
     std::optional<error::DatError> damage;
 };
 
+// The bytes of `read` when it met no damage; its damage, or its error, is
+// the error.
+std::expected<std::vector<std::uint8_t>, error::DatError> sound_bytes(std::expected<FileRead, error::DatError> read);
+
 // Something that hands out a file's bytes by id: an opened archive, or a
 // stand-in in tests. Each call returns a fresh byte list owned by the caller.
 class FileSource {
