@@ -12,22 +12,22 @@
 # 4. the libraries alone built (the libs preset), the tools' packages out of
 #    reach;
 # 5. every fuzz target for five minutes (scripts/fuzz.sh 300);
-# 6. the README's Quick start as printed, its build of the tools included
-#    (scripts/check-quick-start.sh).
+# 6. the README's commands as printed, the Quick start's build of the tools
+#    included (scripts/check-readme.sh).
 # Prints a line per part and exits non-zero when any part fails.
 #
 #   scripts/check-platforms.sh                  # every part
-#   scripts/check-platforms.sh qemu windows     # some: determinism, windows, qemu, libs, fuzz, quick-start
+#   scripts/check-platforms.sh qemu windows     # some: determinism, windows, qemu, libs, fuzz, readme
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
 
 parts=("$@")
-((${#parts[@]} == 0)) && parts=(determinism windows qemu libs fuzz quick-start)
+((${#parts[@]} == 0)) && parts=(determinism windows qemu libs fuzz readme)
 for part in "${parts[@]}"; do
   case $part in
-    determinism | windows | qemu | libs | fuzz | quick-start) ;;
-    *) echo "usage: $0 [determinism] [windows] [qemu] [libs] [fuzz] [quick-start]" >&2; exit 2 ;;
+    determinism | windows | qemu | libs | fuzz | readme) ;;
+    *) echo "usage: $0 [determinism] [windows] [qemu] [libs] [fuzz] [readme]" >&2; exit 2 ;;
   esac
 done
 scripts/install-deps.sh platforms
@@ -93,10 +93,10 @@ if wanted fuzz; then
   record "every fuzz target for 300 s" $? ""
 fi
 
-if wanted quick-start; then
-  log=build/platform-logs/quick-start.log
-  scripts/check-quick-start.sh >"$log" 2>&1
-  record "the README's Quick start, its build included" $? "(log: $log)"
+if wanted readme; then
+  log=build/platform-logs/readme.log
+  scripts/check-readme.sh >"$log" 2>&1
+  record "the README's commands, the Quick start's build included" $? "(log: $log)"
 fi
 
 echo
