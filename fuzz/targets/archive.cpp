@@ -105,7 +105,7 @@ void check_file(const DatDatabase& archive, const quillmere_fuzz::reference::Arc
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+QUILLMERE_FUZZ_TARGET(archive) {
     static const MemoryFile memory_file("quillmere-fuzz-archive");
     const auto input = quillmere_fuzz::input_span(data, size);
 

@@ -80,7 +80,7 @@ void decode_changed(const archive_diff::ArchiveDifference& difference, const Dat
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+QUILLMERE_FUZZ_TARGET(archive_diff) {
     static const MemoryFile old_file("quillmere-fuzz-archive-diff-old");
     static const MemoryFile new_file("quillmere-fuzz-archive-diff-new");
     const auto input = quillmere_fuzz::input_span(data, size);

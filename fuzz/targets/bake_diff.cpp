@@ -19,7 +19,7 @@ using quillmere_fuzz::require;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+QUILLMERE_FUZZ_TARGET(bake_diff) {
     const auto input = quillmere_fuzz::input_span(data, size);
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
 

@@ -111,7 +111,7 @@ void check_placement(const SceneryPlacement& placement, const Scene& scene) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+QUILLMERE_FUZZ_TARGET(baker) {
     quillmere_dat::utils::ByteReader reader(quillmere_fuzz::input_span(data, size));
     auto region = Region::unpack(reader);
     if (!region.has_value()) return 0;

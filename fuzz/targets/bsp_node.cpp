@@ -6,7 +6,7 @@
 
 #include <quillmere/dat/physics/bsp.hpp>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+QUILLMERE_FUZZ_TARGET(bsp_node) {
     using quillmere_dat::physics::BspNode;
     using quillmere_dat::physics::BspTreeKind;
     if (size == 0) return 0;

@@ -4,7 +4,7 @@
 
 #include <quillmere/dat/landblock/cell_landblock.hpp>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+QUILLMERE_FUZZ_TARGET(cell_landblock) {
     using quillmere_dat::landblock::CellLandblock;
     quillmere_fuzz::decode_and_check<CellLandblock>(quillmere_fuzz::input_span(data, size),
                                                     quillmere_fuzz::FailurePosition::at_start);

@@ -18,6 +18,11 @@
 #include <utility>
 #include <vector>
 
+// A target's entry function, named after the target. Every target's code is
+// compiled together, once per build; fuzz_entry.cpp, compiled for each
+// fuzzer and replay driver, gives the one it runs libFuzzer's name.
+#define QUILLMERE_FUZZ_TARGET(name) extern "C" int quillmere_fuzz_##name(const std::uint8_t* data, std::size_t size)
+
 namespace quillmere_fuzz {
 
 using Bytes = std::vector<std::uint8_t>;

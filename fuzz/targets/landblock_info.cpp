@@ -4,7 +4,7 @@
 
 #include <quillmere/dat/landblock/landblock_info.hpp>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+QUILLMERE_FUZZ_TARGET(landblock_info) {
     using quillmere_dat::landblock::LandblockInfo;
     quillmere_fuzz::decode_and_check<LandblockInfo>(quillmere_fuzz::input_span(data, size),
                                                     quillmere_fuzz::FailurePosition::at_start);

@@ -64,7 +64,7 @@ std::string describe_difference(const Bytes& got, const Bytes& expected) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+QUILLMERE_FUZZ_TARGET(lrs) {
     const auto stored = quillmere_fuzz::input_span(data, size);
 
     const Bytes out = quillmere_dat::utils::decompress_lrs(stored);

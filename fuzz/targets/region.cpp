@@ -42,7 +42,7 @@ bool texts_writable(const Region& region) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+QUILLMERE_FUZZ_TARGET(region) {
     quillmere_dat::utils::ByteReader reader(quillmere_fuzz::input_span(data, size));
     auto region = Region::unpack(reader);
     if (!region.has_value()) {

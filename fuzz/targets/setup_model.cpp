@@ -4,7 +4,7 @@
 
 #include <quillmere/dat/file_type/setup_model.hpp>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+QUILLMERE_FUZZ_TARGET(setup_model) {
     using quillmere_dat::file_type::setup_model::SetupModel;
     quillmere_fuzz::decode_and_check<SetupModel>(quillmere_fuzz::input_span(data, size),
                                                  quillmere_fuzz::FailurePosition::anywhere);
