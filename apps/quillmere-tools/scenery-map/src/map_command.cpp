@@ -18,10 +18,6 @@ namespace scenery_map {
 
 using quillmere_system::utf8_text;
 
-namespace {
-
-}  // namespace
-
 std::expected<MapOutput, ContextError> MapOutput::from_option(const std::string& out, const std::string& format) {
     const std::filesystem::path path = quillmere_system::utf8_path(out);
     const bool named_png = out != "-" && path.extension() == ".png";
@@ -64,7 +60,8 @@ std::expected<MapOutcome, quillmere_tool_support::ToolFailure> run_map(
     quillmere_scenery_map::MapData map =
         quillmere_scenery_map::collect_map(world, landblocks, request.drops, request.math_mode);
     bar.update(1, steps);
-    std::string picture = QM_TRY(quillmere_scenery_map::render_svg(map, request.caption));
+    const quillmere_scenery_map::SvgViewer viewer{request.out.png() ? request.scale : 0.0};
+    std::string picture = QM_TRY(quillmere_scenery_map::render_svg(map, request.caption, viewer));
     if (request.out.png()) {
         bar.update(2, steps);
         picture = QM_TRY(quillmere_scenery_map::render_png(picture, request.scale));

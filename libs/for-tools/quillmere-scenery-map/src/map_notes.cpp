@@ -55,14 +55,19 @@ std::string damage_label(quillmere_dat::RecordKind kind, bool baked_as_read) {
 }
 
 std::string damage_pattern() {
-    return std::string("<pattern id=\"damage-hatch\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\" "
-                       "patternTransform=\"rotate(45)\"><rect width=\"3\" height=\"8\" fill=\"") +
+    // Stripes at 45 degrees, 3 wide and 7.8 apart, drawn into an upright
+    // 11-unit tile (the band along its diagonal and the corners of the bands
+    // beside it): a renderer repeats an upright tile quickly, where a turned
+    // one (patternTransform) costs it a transformed lookup per pixel.
+    return std::string("<pattern id=\"damage-hatch\" width=\"11\" height=\"11\" patternUnits=\"userSpaceOnUse\">"
+                       "<path d=\"M11 0H8.88L0 8.88V11H2.12L11 2.12ZM2.12 0H0V2.12ZM11 8.88V11H8.88Z\" fill=\"") +
            palette::damage_colour + "\" fill-opacity=\".45\"/></pattern>\n";
 }
 
 std::string damage_style() {
-    return std::string(".damaged-area{fill:url(#damage-hatch);stroke:") + palette::damage_colour +
-           ";stroke-width:2;stroke-dasharray:6 4}\n";
+    const std::string line = std::string("stroke:") + palette::damage_colour + ";stroke-width:2;stroke-dasharray:6 4";
+    return ".damage-hatch{fill:url(#damage-hatch)}\n.damaged-area{fill:url(#damage-hatch);" + line +
+           "}\n.damaged-outline{fill:none;pointer-events:all;" + line + "}\n";
 }
 
 std::string drop_figures(const LandblockMap& entry, const MapObject& object) {
@@ -96,6 +101,16 @@ std::string drop_figures(const LandblockMap& entry, const MapObject& object) {
     return {};
 }
 
+void draw_damage_hatch(std::string& out, const Frame& frame, const MapData& map) {
+    std::string d;
+    for (const auto& entry : map.landblocks) {
+        if (entry.damage.empty()) continue;
+        d += "M" + point(frame.page_x(entry.landblock, 0.0), frame.page_y(entry.landblock, landblock_units)) +
+             "h192v192h-192z";
+    }
+    if (!d.empty()) out += "<path class=\"damage-hatch\" d=\"" + d + "\"/>\n";
+}
+
 void draw_damage(std::string& out, const Frame& frame, const LandblockMap& entry) {
     if (entry.damage.empty()) return;
     const double left = frame.page_x(entry.landblock, 0.0);
@@ -106,7 +121,7 @@ void draw_damage(std::string& out, const Frame& frame, const LandblockMap& entry
         reasons += quillmere_dat::file_ids::file_id_text(problem.file_id) + ": " + problem.reason;
     }
     out += "<g class=\"damaged\"><title>" + svg::escaped(reasons) + "</title>\n";
-    out += "<rect class=\"damaged-area\" x=\"" + svg::number(left) + "\" y=\"" + svg::number(top) +
+    out += "<rect class=\"damaged-outline\" x=\"" + svg::number(left) + "\" y=\"" + svg::number(top) +
            "\" width=\"192\" height=\"192\"/>\n";
     out += "</g>\n";
 }

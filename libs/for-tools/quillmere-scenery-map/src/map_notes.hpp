@@ -17,12 +17,15 @@ namespace quillmere_scenery_map::drawing {
 // placed before it", ...
 [[nodiscard]] std::string drop_figures(const LandblockMap& entry, const MapObject& object);
 
-// A landblock whose bake met damaged records, drawn over its terrain (or
-// where its terrain would be): the whole landblock hatched in the damage
-// colour, the records and their reasons as its tooltip. What each record
-// takes away is said once, in the legend (damage_label). Nothing for a
-// landblock without damage; a landblock whose terrain is merely absent is
-// drawn as "no terrain" elsewhere.
+// Landblocks whose bake met damaged records, drawn over their terrain (or
+// where their terrain would be): every such landblock hatched whole in the
+// damage colour, as one shape (a pattern fill costs a renderer the same
+// for one shape as for one landblock, so one shape, not one per landblock),
+// then each outlined on its own with the records and their reasons as its
+// tooltip. What each record takes away is said once, in the legend
+// (damage_label). Nothing for a landblock without damage; a landblock whose
+// terrain is merely absent is drawn as "no terrain" elsewhere.
+void draw_damage_hatch(std::string& out, const Frame& frame, const MapData& map);
 void draw_damage(std::string& out, const Frame& frame, const LandblockMap& entry);
 
 // What a damaged record of `kind` takes away from the landblocks that use

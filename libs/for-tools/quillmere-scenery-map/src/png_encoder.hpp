@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -12,9 +13,17 @@ namespace quillmere_scenery_map {
 
 enum class PngColour : std::uint8_t { rgb = 2, rgba = 6 };
 
-// An 8-bit image of `width` x `height` pixels, `pixels` row by row with 3
-// (RGB) or 4 (RGBA, straight alpha) bytes each. Fails with zlib's text, or
-// for an image of no pixels or more than 2^31 - 1 on a side.
+// Fills `line` with row `row` of the image (counted from the top), 3 (RGB)
+// or 4 (RGBA, straight alpha) bytes a pixel.
+using PngRows = std::function<void(std::uint32_t row, std::span<std::uint8_t> line)>;
+
+// An 8-bit image of `width` x `height` pixels, asked for row by row and
+// compressed as it comes: beside the file, only one row is held. Fails with
+// zlib's text, or for an image of no pixels or more than 2^31 - 1 on a side.
+std::expected<std::string, std::string> png_bytes(std::uint32_t width, std::uint32_t height, PngColour colour,
+                                                   const PngRows& rows);
+
+// The same, from `pixels` row by row.
 std::expected<std::string, std::string> png_bytes(std::uint32_t width, std::uint32_t height, PngColour colour,
                                                    std::span<const std::uint8_t> pixels);
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <vector>
+#include <span>
 
 namespace quillmere_scenery_map {
 
@@ -29,29 +29,21 @@ struct SurfaceRelease {
     void operator()(cairo_surface_t* surface) const noexcept { cairo_surface_destroy(surface); }
 };
 
-// Cairo's ARGB32 pixels (native-endian words, alpha premultiplied) as RGBA
-// bytes with straight alpha.
-std::vector<std::uint8_t> straight_rgba(cairo_surface_t* surface, int width, int height) {
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
-        for (std::size_t column = 0; column < static_cast<std::size_t>(width); ++column) {
-            std::uint32_t word = 0;
-            std::memcpy(&word, data + row * stride + column * 4, 4);
-            const std::uint32_t alpha = word >> 24;
-            const auto straight = [alpha](std::uint32_t premultiplied) {
-                return static_cast<std::uint8_t>(alpha == 0 ? 0 : (premultiplied * 255 + alpha / 2) / alpha);
-            };
-            rgba.push_back(straight((word >> 16) & 0xFFU));
-            rgba.push_back(straight((word >> 8) & 0xFFU));
-            rgba.push_back(straight(word & 0xFFU));
-            rgba.push_back(static_cast<std::uint8_t>(alpha));
-        }
+// A row of Cairo's ARGB32 pixels (native-endian words, alpha premultiplied)
+// as RGBA bytes with straight alpha.
+void straight_rgba(const unsigned char* from, std::span<std::uint8_t> line) {
+    for (std::size_t column = 0; column < line.size() / 4; ++column) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, from + column * 4, 4);
+        const std::uint32_t alpha = word >> 24;
+        const auto straight = [alpha](std::uint32_t premultiplied) {
+            return static_cast<std::uint8_t>(alpha == 0 ? 0 : (premultiplied * 255 + alpha / 2) / alpha);
+        };
+        line[column * 4] = straight((word >> 16) & 0xFFU);
+        line[column * 4 + 1] = straight((word >> 8) & 0xFFU);
+        line[column * 4 + 2] = straight(word & 0xFFU);
+        line[column * 4 + 3] = static_cast<std::uint8_t>(alpha);
     }
-    return rgba;
 }
 #endif
 
@@ -107,8 +99,13 @@ std::expected<std::string, ContextError> render_png(std::string_view svg, double
         if (error != nullptr) g_error_free(error);
         return failure(message);
     }
+    cairo_surface_flush(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
     auto png = png_bytes(static_cast<std::uint32_t>(wide), static_cast<std::uint32_t>(high), PngColour::rgba,
-                         straight_rgba(surface.get(), wide, high));
+                         [&](std::uint32_t row, std::span<std::uint8_t> line) {
+                             straight_rgba(data + row * stride, line);
+                         });
     if (!png) return failure(png.error());
     return std::move(*png);
 }

@@ -186,16 +186,27 @@ std::string terrain_image(double x, double y, double width, double height, const
 
 // The terrain as one picture of the map's rectangle, or a picture per
 // landblock when they are drawn side by side.
+// Pixels to a cell side for the terrain: as a browser zooms in, or no more
+// than a picture shows.
+int terrain_resolution(const MapGrid& grid, SvgViewer viewer) {
+    const int most = terrain_pixels_per_cell(grid);
+    if (!viewer.picture()) return most;
+    const double shown = std::ceil(cell_units * viewer.picture_pixels_per_metre);
+    return shown >= most ? most : std::max(1, static_cast<int>(shown));
+}
+
 std::expected<void, quillmere_common::ContextError> draw_terrain(std::string& out, const Frame& frame,
-                                                                 const MapData& map, const HeightRange& range) {
+                                                                 const MapData& map, const HeightRange& range,
+                                                                 SvgViewer viewer) {
     if (!frame.tiled()) {
-        const auto png = QM_TRY(encode_png(terrain_raster(map, frame.grid, range, terrain_pixels_per_cell(frame.grid))));
+        const auto png =
+            QM_TRY(encode_png(terrain_raster(map, frame.grid, range, terrain_resolution(frame.grid, viewer))));
         out += terrain_image(margin, margin, frame.width, frame.height, png);
         return {};
     }
     const auto columns = static_cast<unsigned>(frame.width / landblock_units);
     const auto rows = static_cast<unsigned>(frame.height / landblock_units);
-    const int pixels_per_cell = terrain_pixels_per_cell(MapGrid{0, columns - 1, 0, rows - 1});
+    const int pixels_per_cell = terrain_resolution(MapGrid{0, columns - 1, 0, rows - 1}, viewer);
     for (const auto& entry : map.landblocks) {
         const unsigned x = entry.landblock >> 8;
         const unsigned y = entry.landblock & 0xFFU;
@@ -297,6 +308,19 @@ void draw_placement(std::string& out, const Frame& frame, const LandblockMap& en
            "</title></path>\n";
 }
 
+// The placements of a landblock for a picture: one shape per colour.
+void draw_merged_placements(std::string& out, const Frame& frame, const LandblockMap& entry,
+                            const ModelListing& models) {
+    std::map<std::string, std::string> shapes;  // path data by colour
+    for (const auto& object : entry.placed) {
+        const auto& p = object.object.placement;
+        shapes[models.colour(p.obj_id)] += placement_marker(frame, entry.landblock, p, object.model_extent);
+    }
+    for (const auto& [colour, d] : shapes) {
+        out += "<path class=\"placement\" d=\"" + d + "\" fill=\"" + colour + "\"/>\n";
+    }
+}
+
 void draw_drop(std::string& out, const Frame& frame, const LandblockMap& entry, const MapObject& object) {
     const auto& p = object.object.placement;
     const ObjectFate fate = object.object.fate;
@@ -310,12 +334,12 @@ void draw_drop(std::string& out, const Frame& frame, const LandblockMap& entry, 
            "</title></path>\n";
 }
 
-void draw_drops(std::string& out, const Frame& frame, const MapData& map, std::size_t count) {
+void draw_drops(std::string& out, const Frame& frame, const MapData& map, std::size_t count, SvgViewer viewer) {
     // Objects dropped for lying outside their landblock may lie off the map
     // too; they are kept to the map's area.
     out += "<clipPath id=\"map-area\"><rect x=\"" + number(margin) + "\" y=\"" + number(margin) + "\" width=\"" +
            number(frame.width) + "\" height=\"" + number(frame.height) + "\"/></clipPath>\n";
-    if (count <= most_drops_with_tooltips) {
+    if (count <= most_drops_with_tooltips && !viewer.picture()) {
         out += "<g class=\"drops\" clip-path=\"url(#map-area)\">\n";
         for (const auto& entry : map.landblocks) {
             for (const auto& object : entry.dropped) draw_drop(out, frame, entry, object);
@@ -488,20 +512,26 @@ double draw_legend(std::string& out, const MapData& map, const Frame& frame, con
 
 }  // namespace
 
-std::expected<std::string, quillmere_common::ContextError> render_svg(const MapData& map, const std::string& caption) {
+std::expected<std::string, quillmere_common::ContextError> render_svg(const MapData& map, const std::string& caption,
+                                                                      SvgViewer viewer) {
     const Frame frame = map_frame(map);
     const HeightRange range = height_range(map);
     const ModelListing models(map);
 
     std::string body;
-    QM_TRY_VOID(draw_terrain(body, frame, map, range));
+    QM_TRY_VOID(draw_terrain(body, frame, map, range, viewer));
     for (const auto& entry : map.landblocks) draw_terrain_gaps(body, frame, entry);
     draw_roads(body, frame, map);
     for (const auto& entry : map.landblocks) draw_buildings(body, frame, entry);
+    draw_damage_hatch(body, frame, map);
     for (const auto& entry : map.landblocks) draw_damage(body, frame, entry);
-    if (map.with_drops) draw_drops(body, frame, map, total(drop_counts(map)));
+    if (map.with_drops) draw_drops(body, frame, map, total(drop_counts(map)), viewer);
     body += "<g class=\"placements\">\n";
     for (const auto& entry : map.landblocks) {
+        if (viewer.picture()) {
+            draw_merged_placements(body, frame, entry, models);
+            continue;
+        }
         for (const auto& object : entry.placed) draw_placement(body, frame, entry, object, models);
     }
     body += "</g>\n";

@@ -188,15 +188,16 @@ TerrainRaster terrain_raster(const MapData& map, const MapGrid& grid, const Heig
 }
 
 std::expected<std::string, quillmere_common::ContextError> encode_png(const TerrainRaster& raster) {
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(raster.pixels.size() * 3);
-    for (const std::uint32_t pixel : raster.pixels) {
-        rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
-        rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
-        rgb.push_back(static_cast<std::uint8_t>(pixel));
-    }
-    auto png = png_bytes(static_cast<std::uint32_t>(std::max(raster.width, 0)),
-                         static_cast<std::uint32_t>(std::max(raster.height, 0)), PngColour::rgb, rgb);
+    const auto width = static_cast<std::uint32_t>(std::max(raster.width, 0));
+    auto png = png_bytes(width, static_cast<std::uint32_t>(std::max(raster.height, 0)), PngColour::rgb,
+                         [&](std::uint32_t row, std::span<std::uint8_t> line) {
+                             const std::uint32_t* pixel = raster.pixels.data() + std::size_t{row} * width;
+                             for (std::size_t i = 0; i < width; ++i, ++pixel) {
+                                 line[3 * i] = static_cast<std::uint8_t>(*pixel >> 16);
+                                 line[3 * i + 1] = static_cast<std::uint8_t>(*pixel >> 8);
+                                 line[3 * i + 2] = static_cast<std::uint8_t>(*pixel);
+                             }
+                         });
     if (!png) return std::unexpected(quillmere_common::ContextError("terrain image: " + png.error()));
     return std::move(*png);
 }

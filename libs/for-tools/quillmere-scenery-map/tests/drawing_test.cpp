@@ -59,6 +59,29 @@ MapObject object(ObjectFate fate, std::uint32_t model, double x, double y, doubl
 
 Footprint box(float min_x, float max_x, float min_y, float max_y) { return Footprint{min_x, min_y, max_x, max_y}; }
 
+// The width and height of the PNG an image's data URL holds, read from its
+// header chunk.
+std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& href) {
+    const std::string prefix = "data:image/png;base64,";
+    EXPECT_TRUE(href.starts_with(prefix));
+    if (!href.starts_with(prefix) || href.size() < prefix.size() + 32) return {};
+    std::string header;
+    const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t i = prefix.size(); i + 4 <= prefix.size() + 32; i += 4) {
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 4; ++k) group = group << 6 | static_cast<std::uint32_t>(digits.find(href[i + k]));
+        header += static_cast<char>(group >> 16), header += static_cast<char>(group >> 8 & 0xFF);
+        header += static_cast<char>(group & 0xFF);
+    }
+    EXPECT_EQ(header.substr(0, 16), std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
+    const auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t k = 0; k < 4; ++k) value = value << 8 | static_cast<unsigned char>(header[at + k]);
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
 // Page coordinates of a landblock-local point on a map whose rectangle's
 // west column is `x_first` and north row `y_last`.
 std::pair<double, double> page(unsigned x_first, unsigned y_last, std::uint16_t landblock, double x, double y) {
@@ -479,26 +502,62 @@ TEST(SceneryMapDrawing, TheTerrainIsOneEmbeddedPngOfBoundedSize) {
     EXPECT_EQ(attributes.at("y"), "24");
     EXPECT_EQ(attributes.at("width"), "576");
     EXPECT_EQ(attributes.at("height"), "192");
-    const std::string prefix = "data:image/png;base64,";
-    const std::string& href = attributes.at("href");
-    ASSERT_TRUE(href.starts_with(prefix));
-    // The PNG's signature and header chunk, with the image's size.
-    std::string header;
-    const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (std::size_t i = prefix.size(); i + 4 <= prefix.size() + 32; i += 4) {
-        std::uint32_t group = 0;
-        for (std::size_t k = 0; k < 4; ++k) group = group << 6 | static_cast<std::uint32_t>(digits.find(href[i + k]));
-        header += static_cast<char>(group >> 16), header += static_cast<char>(group >> 8 & 0xFF);
-        header += static_cast<char>(group & 0xFF);
+    EXPECT_EQ(png_size(attributes.at("href")), (std::pair<std::uint32_t, std::uint32_t>{3U * 8U * 48U, 8U * 48U}));
+}
+
+// A picture (as render_png draws it) is drawn with a shape per colour and
+// landblock for the placements and per reason and landblock for the drops,
+// no tooltip on them, and the terrain at the picture's resolution; the
+// damage is one hatched shape in both, with a tooltip per landblock.
+TEST(SceneryMapDrawing, APictureMergesTheMarksAndDrawsTheTerrainAtItsOwnResolution) {
+    MapData map;
+    map.with_drops = true;
+    for (const std::uint16_t landblock : {0x1020, 0x1021}) {
+        auto entry = flat_landblock(landblock);
+        for (int i = 0; i < 12; ++i) {
+            entry.placed.push_back(object(ObjectFate::placed, 0x01000001 + static_cast<std::uint32_t>(i % 3),
+                                          10.0 + 13 * i, 20.0 + 11 * i, 30.0 * i));
+            entry.dropped.push_back(object(drop_reasons[static_cast<std::size_t>(i) % 2], 0x01000001, 50, 8.0 * i));
+        }
+        entry.damage.push_back({.landblock = landblock,
+                                .file_id = 0x12000FFE,
+                                .reason = "failed to fill whole buffer",
+                                .kind = quillmere_dat::RecordKind::scene});
+        map.landblocks.push_back(std::move(entry));
     }
-    EXPECT_EQ(header.substr(0, 16), std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
-    const auto word = [&](std::size_t at) {
-        std::uint32_t value = 0;
-        for (std::size_t k = 0; k < 4; ++k) value = value << 8 | static_cast<unsigned char>(header[at + k]);
-        return value;
+    const auto browser = parsed(drawn(map, "1020-1021"));
+    auto picture_svg = render_svg(map, "1020-1021", SvgViewer{0.5});
+    ASSERT_TRUE(picture_svg.has_value());
+    const auto picture = parsed(*picture_svg);
+
+    EXPECT_EQ(with_class(browser, "placement").size(), 24U);
+    EXPECT_EQ(with_class(browser, "drop").size(), 24U);
+    const auto merged = with_class(picture, "placement");
+    EXPECT_EQ(merged.size(), 2U * 3U);
+    std::size_t markers = 0;
+    for (const auto* shape : merged) {
+        for (const auto& command : path_commands(shape->attributes.at("d"))) markers += command.letter == 'M' ? 1 : 0;
+        EXPECT_EQ(title_of(picture, shape), "");
+    }
+    EXPECT_EQ(markers, 24U);
+    EXPECT_TRUE(with_class(picture, "drop").empty());
+    EXPECT_EQ(with_class(picture, "drop-layer").size(), 2U * 2U);
+
+    for (const auto* elements : {&browser, &picture}) {
+        EXPECT_EQ(with_class(*elements, "damage-hatch").size(), 1U);
+        const auto outlined = with_class(*elements, "damaged");
+        ASSERT_EQ(outlined.size(), 2U);
+        for (const auto* group : outlined) EXPECT_EQ(title_of(*elements, group).substr(0, 12), "0x12000FFE: ");
+    }
+
+    const auto image_size = [](const std::vector<xml_check::Element>& elements) {
+        for (const auto& element : elements) {
+            if (element.name == "image") return png_size(element.attributes.at("href"));
+        }
+        return std::pair<std::uint32_t, std::uint32_t>{};
     };
-    EXPECT_EQ(word(16), 3U * 8U * 48U);
-    EXPECT_EQ(word(20), 8U * 48U);
+    EXPECT_EQ(image_size(browser), (std::pair<std::uint32_t, std::uint32_t>{8U * 48U, 2U * 8U * 48U}));
+    EXPECT_EQ(image_size(picture), (std::pair<std::uint32_t, std::uint32_t>{8U * 12U, 2U * 8U * 12U}));
 }
 
 TEST(SceneryMapDrawing, TheLegendAndScaleBarTextsKeepApart) {

@@ -79,7 +79,7 @@ TEST(PngEncoder, WritesChunksThatReadBackToThePixels) {
 
 TEST(PngEncoder, RefusesImagesItCannotWrite) {
     const std::vector<std::uint8_t> three(3);
-    EXPECT_FALSE(png_bytes(0, 1, PngColour::rgb, {}).has_value());
+    EXPECT_FALSE(png_bytes(0, 1, PngColour::rgb, std::span<const std::uint8_t>()).has_value());
     EXPECT_FALSE(png_bytes(2, 1, PngColour::rgb, three).has_value());  // pixels short of the image
     EXPECT_TRUE(png_bytes(1, 1, PngColour::rgb, three).has_value());
 }
