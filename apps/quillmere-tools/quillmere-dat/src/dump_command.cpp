@@ -79,7 +79,7 @@ std::expected<void, ToolFailure> print_record(const std::filesystem::path& path,
     return {};
 }
 
-int run_dump_command(const CLI::App& app, const DumpCommand& dump) {
+int run_dump_command(const quillmere_tool_support::CommandLine& app, const DumpCommand& dump) {
     using quillmere_tool_support::usage_error;
     const auto id = parse_file_id(dump.id);
     if (!id) return usage_error(app, ContextError::wrap("invalid id", id.error()));

@@ -44,7 +44,7 @@ std::expected<void, quillmere_tool_support::ToolFailure> print_record(const std:
 // The command line of dump: `dump ARCHIVE ID [--type KIND]`. Parsing fills
 // the fields; `command` is the subcommand, to ask whether it was given.
 struct DumpCommand {
-    CLI::App* command = nullptr;
+    quillmere_tool_support::CommandLine* command = nullptr;
     std::filesystem::path archive;
     std::string id;
     std::string kind;
@@ -53,6 +53,6 @@ struct DumpCommand {
 // Runs dump after parsing and gives the exit status: an invalid id or kind,
 // or an id no kind follows from without --type, is a usage error; any other
 // failure is reported (print_report) with exit_failure.
-int run_dump_command(const CLI::App& app, const DumpCommand& dump);
+int run_dump_command(const quillmere_tool_support::CommandLine& app, const DumpCommand& dump);
 
 }  // namespace quillmere_dat_tool

@@ -15,8 +15,6 @@
 #include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/tool_support/standard_output.hpp>
 
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -43,17 +41,17 @@ void report_unread(std::string_view command, const std::vector<UnreadFile>& unre
 }
 
 // Adds the dump subcommand to `app`, parsing into `dump`.
-void add_dump_command(CLI::App& app, DumpCommand& dump) {
-    dump.command = app.add_subcommand("dump", "A record decoded and printed as JSON: every field, floats to the bit");
-    quillmere_tool_support::add_path_option(*dump.command, "ARCHIVE", dump.archive, "The archive")->required();
-    dump.command->add_option("ID", dump.id, "The record's id, 8 hexadecimal digits")->required();
+void add_dump_command(quillmere_tool_support::CommandLine& app, DumpCommand& dump) {
+    dump.command = &app.subcommand("dump", "A record decoded and printed as JSON: every field, floats to the bit");
+    dump.command->path("ARCHIVE", dump.archive, "The archive").required();
+    dump.command->option("ID", dump.id, "The record's id, 8 hexadecimal digits").required();
     dump.command
-        ->add_option(
+        ->option(
             "--type", dump.kind,
             "The kind of record: region, terrain (a landblock's FFFF), objects (its FFFE), gfxobj, setup or scene; "
             "without it, the kind the id gives: the region's id, a landblock's two records, 01... graphics objects, "
             "02... setups, and the scenes the region lists")
-        ->type_name("KIND");
+        .value_name("KIND");
 }
 
 // The progress bar's stream: standard error when it is a terminal.
@@ -63,50 +61,50 @@ std::FILE* progress_stream() { return quillmere_system::is_terminal(stderr) ? st
 
 int main(int argc, char** argv) {
     using namespace quillmere_tool_support;
-    CLI::App app{"Looks inside a portal or cell archive: its header and directory, its entries, and any file's bytes.",
+    CommandLine app{"Looks inside a portal or cell archive: its header and directory, its entries, and any file's bytes.",
                  "quillmere-dat"};
     app.footer("Exit status: 0 when the subcommand did what it was asked; 1 when a file, record or archive is missing or damaged, when refs found nothing and when diff found differences; 2 for arguments that cannot be used, and when diff could not compare.");
-    app.require_subcommand(1);
+    app.require_subcommand();
 
     std::filesystem::path archive;
-    auto* info = app.add_subcommand("info",
+    auto& info = app.subcommand("info",
                                     "The header's fields, the entries and bytes, and the directory's shape; for a "
                                     "damaged archive what can be read and what is wrong (exit 1)");
-    add_path_option(*info, "ARCHIVE", archive, "The archive")->required();
+    info.path("ARCHIVE", archive, "The archive").required();
 
     std::string ids;
     ListOptions list;
-    auto* ls = app.add_subcommand("ls", "One line per entry in id order: id, size, compressed or stored");
-    add_path_option(*ls, "ARCHIVE", archive, "The archive")->required();
-    ls->add_option("--ids", ids,
+    auto& ls = app.subcommand("ls", "One line per entry in id order: id, size, compressed or stored");
+    ls.path("ARCHIVE", archive, "The archive").required();
+    ls.option("--ids", ids,
                    "Only these: ids (0x01000001), ranges (01000000-01FFFFFF), landblocks (A9B4: its two records) "
                    "and rectangles of landblocks (A3AE-AFBA), separated by commas");
-    ls->add_flag("--long", list.long_form, "Every field of the directory entry");
-    ls->add_flag("--json", list.json, "JSON Lines");
+    ls.flag("--long", list.long_form, "Every field of the directory entry");
+    ls.flag("--json", list.json, "JSON Lines");
 
     std::string id_text;
     bool raw = false;
-    auto* cat = app.add_subcommand("cat", "A file's bytes on standard output, decompressed");
-    add_path_option(*cat, "ARCHIVE", archive, "The archive")->required();
-    cat->add_option("ID", id_text, "The file's id, 8 hexadecimal digits")->required();
-    cat->add_flag("--raw", raw, "The bytes as stored, not decompressed");
+    auto& cat = app.subcommand("cat", "A file's bytes on standard output, decompressed");
+    cat.path("ARCHIVE", archive, "The archive").required();
+    cat.option("ID", id_text, "The file's id, 8 hexadecimal digits").required();
+    cat.flag("--raw", raw, "The bytes as stored, not decompressed");
 
     std::filesystem::path directory;
     ExtractOptions extraction;
-    auto* extract = app.add_subcommand("extract", "Every selected file as DIR/0x{id}.bin, each written whole");
-    add_path_option(*extract, "ARCHIVE", archive, "The archive")->required();
-    add_path_option(*extract, "DIR", directory, "The folder to write to: made when missing, else it must be empty")
-        ->required();
-    extract->add_option("--ids", ids, "Only these; the forms ls takes");
-    extract->add_flag("--raw", extraction.raw, "The bytes as stored, not decompressed");
-    extract->add_flag("--replace", extraction.replace,
+    auto& extract = app.subcommand("extract", "Every selected file as DIR/0x{id}.bin, each written whole");
+    extract.path("ARCHIVE", archive, "The archive").required();
+    extract.path("DIR", directory, "The folder to write to: made when missing, else it must be empty")
+        .required();
+    extract.option("--ids", ids, "Only these; the forms ls takes");
+    extract.flag("--raw", extraction.raw, "The bytes as stored, not decompressed");
+    extract.flag("--replace", extraction.replace,
                       "DIR may hold files: the files an earlier extraction left there are removed first");
 
-    auto* verify = app.add_subcommand(
+    auto& verify = app.subcommand(
         "verify", "Reads every file and decompresses every compressed one; exit 0 when sound, 1 when damaged");
-    add_path_option(*verify, "ARCHIVE", archive, "The archive")->required();
+    verify.path("ARCHIVE", archive, "The archive").required();
     bool decode = false;
-    verify->add_flag("--decode", decode,
+    verify.flag("--decode", decode,
                      "Also decode every record whose kind follows from its id (the region, landblock records, "
                      "01... graphics objects, 02... setups) or from the region's scene lists, and name each "
                      "that does not decode");
@@ -117,50 +115,49 @@ int main(int argc, char** argv) {
     std::filesystem::path export_out;
     std::string export_kind;
     bool accept_damaged = false;
-    auto* export_command = app.add_subcommand(
+    auto& export_command = app.subcommand(
         "export",
         "Every record that decodes as JSON Lines, one {\"id\", \"kind\", \"record\"} a line, the record as "
         "dump prints it; exit 1 when a record cannot be decoded, unless --accept-damaged");
-    add_path_option(*export_command, "ARCHIVE", archive, "The archive")->required();
-    add_path_option(*export_command, "OUT", export_out, "The file to write, whole, or - for standard output")
-        ->required();
-    export_command->add_option("--ids", ids, "Only these; the forms ls takes");
+    export_command.path("ARCHIVE", archive, "The archive").required();
+    export_command.path("OUT", export_out, "The file to write, whole, or - for standard output")
+        .required();
+    export_command.option("--ids", ids, "Only these; the forms ls takes");
     export_command
-        ->add_option("--kind", export_kind,
-                     "Only records of this kind: region, terrain, objects, gfxobj, setup or scene")
-        ->type_name("KIND");
-    export_command->add_flag("--accept-damaged", accept_damaged,
+        .option("--kind", export_kind, "Only records of this kind: region, terrain, objects, gfxobj, setup or scene")
+        .value_name("KIND");
+    export_command.flag("--accept-damaged", accept_damaged,
                              "Exit 0 although some records could not be decoded (they are still listed)");
 
     std::vector<std::string> refs_arguments;
     bool refs_from = false;
-    auto* refs = app.add_subcommand(
+    auto& refs = app.subcommand(
         "refs",
         "Every record that names ID, with the path inside it: the region's scene lists, scenes' models, "
         "setups' parts, landblocks' placed objects and buildings; exit 1 when none was found, or when a record "
         "could not be searched, unless --accept-damaged");
-    refs->add_option("ARCHIVE... ID", refs_arguments,
+    refs.option("ARCHIVE... ID", refs_arguments,
                      "The archives to search (the portal and the cell archive, "
                      "or either), then the record's id")
-        ->required()
-        ->expected(2, -1);
-    refs->add_flag("--from", refs_from, "The other way: every record ID names");
-    refs->add_flag("--accept-damaged", accept_damaged, "Exit 0 although some records could not be searched");
+        .required()
+        .values(2, -1);
+    refs.flag("--from", refs_from, "The other way: every record ID names");
+    refs.flag("--accept-damaged", accept_damaged, "Exit 0 although some records could not be searched");
 
     std::filesystem::path new_archive;
     DiffOptions diffing;
-    auto* diff = app.add_subcommand(
+    auto& diff = app.subcommand(
         "diff",
         "What changed between two versions of an archive: files added, removed and changed, the changed "
         "records' fields, and a summary by kind; exit 0 when they hold the same files, 1 when they differ, 2 when "
         "they could not be compared");
-    add_path_option(*diff, "OLD", archive, "The old version")->required();
-    add_path_option(*diff, "NEW", new_archive, "The new version")->required();
-    diff->add_option("--ids", ids, "Only these; the forms ls takes");
-    diff->add_flag("--json", diffing.json, "JSON Lines");
+    diff.path("OLD", archive, "The old version").required();
+    diff.path("NEW", new_archive, "The new version").required();
+    diff.option("--ids", ids, "Only these; the forms ls takes");
+    diff.flag("--json", diffing.json, "JSON Lines");
 
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
-    if (dump.command->parsed()) return run_dump_command(app, dump);
+    if (dump.command->chosen()) return run_dump_command(app, dump);
 
     IdSelection selection;
     if (!ids.empty()) {
@@ -171,7 +168,7 @@ int main(int argc, char** argv) {
 
     std::expected<void, ContextError> result;
     bool damaged = false;
-    if (export_command->parsed()) {
+    if (export_command.chosen()) {
         ExportOptions exporting{std::move(selection), std::nullopt};
         if (!export_kind.empty()) {
             auto kind = parse_record_kind(export_kind);
@@ -193,7 +190,7 @@ int main(int argc, char** argv) {
         }
         return totals->damaged.empty() || accept_damaged ? 0 : exit_failure;
     }
-    if (refs->parsed()) {
+    if (refs.chosen()) {
         RefsOptions searching;
         const auto id = parse_file_id(refs_arguments.back());
         if (!id) return usage_error(app, ContextError::wrap("invalid id", id.error()));
@@ -218,7 +215,7 @@ int main(int argc, char** argv) {
         }
         return totals->damaged.empty() || accept_damaged ? 0 : exit_failure;
     }
-    if (diff->parsed()) {
+    if (diff.chosen()) {
         diffing.ids = std::move(selection);
         auto totals = diff_archives(archive, new_archive, diffing, stdout);
         if (!totals) {
@@ -229,17 +226,17 @@ int main(int argc, char** argv) {
         }
         return totals->same ? 0 : exit_failure;
     }
-    if (info->parsed()) {
+    if (info.chosen()) {
         auto sound = print_info(archive, stdout);
         if (sound) {
             damaged = !*sound;
         } else {
             result = std::unexpected(std::move(sound).error());
         }
-    } else if (ls->parsed()) {
+    } else if (ls.chosen()) {
         list.ids = std::move(selection);
         result = print_listing(archive, list, stdout);
-    } else if (extract->parsed()) {
+    } else if (extract.chosen()) {
         extraction.ids = std::move(selection);
         auto totals = extract_files(archive, directory, extraction, progress_stream());
         if (totals) {
@@ -254,7 +251,7 @@ int main(int argc, char** argv) {
         } else {
             result = std::unexpected(std::move(totals).error());
         }
-    } else if (verify->parsed()) {
+    } else if (verify.chosen()) {
         auto totals = verify_archive(archive, decode, stdout, progress_stream());
         if (totals) {
             damaged = !totals->sound();

@@ -10,7 +10,6 @@
 #include <quillmere/worldgen/world_patch.hpp>
 #include <quillmere/dat/file_ids.hpp>
 
-#include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cstdint>
@@ -59,7 +58,7 @@ void print_patch(const std::vector<quillmere_worldgen::PatchChange>& changes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Writes a generated world: client_portal.dat and client_cell_1.dat. The demo and large worlds "
+    quillmere_tool_support::CommandLine app{"Writes a generated world: client_portal.dat and client_cell_1.dat. The demo and large worlds "
                  "hold three records cut short on purpose, so that the tools' damage reports have something to "
                  "report: landblock A7B2's terrain (0xA7B2FFFF), A8B3's objects (0xA8B3FFFE) and scene 0x12000FFE. "
                  "--sound writes them whole.",
@@ -68,42 +67,39 @@ int main(int argc, char** argv) {
     std::filesystem::path out;
     std::string seed_text = "1";
     std::string profile_name = "demo";
-    quillmere_tool_support::add_path_option(app, "-o,--out", out,
-                                            "Folder to write the two archives into (created if missing)")
-        ->required();
-    app.add_option("-s,--seed", seed_text, "Seed of the world; the same seed gives the same bytes")
-        ->check(CLI::Validator(check_seed, "UINT64"))
-        ->capture_default_str();
-    auto* profile_option = app.add_option("-p,--profile", profile_name, "World to build: demo, minimal or large")
-                               ->check(CLI::IsMember({"demo", "minimal", "large"}))
-                               ->capture_default_str();
+    app.path("-o,--out", out, "Folder to write the two archives into (created if missing)").required();
+    app.option("-s,--seed", seed_text, "Seed of the world; the same seed gives the same bytes")
+        .check(check_seed, "UINT64")
+        .show_default();
+    auto profile_option = app.option("-p,--profile", profile_name, "World to build: demo, minimal or large")
+                              .one_of({"demo", "minimal", "large"})
+                              .show_default();
     std::string crowd_name;
     std::uint32_t objects = 1000;
-    auto* crowd_option =
-        app.add_option("--crowd", crowd_name,
-                       "Instead of a profile, a crowded world: landblock A9B4 only, every vertex growing one scene "
-                       "of --objects objects laid out as points, slivers, clusters or mixed")
-            ->check(CLI::IsMember({"points", "slivers", "clusters", "mixed"}))
-            ->excludes(profile_option);
-    app.add_option("--objects", objects, "Objects in the crowded world's scene (with --crowd)")
-        ->check(CLI::Validator(
-            [](std::string& text) { return quillmere_tool_support::whole_number_problem(text, 1, 100000); },
-            "1..100000"))
-        ->capture_default_str()
-        ->needs(crowd_option);
+    auto crowd_option =
+        app.option("--crowd", crowd_name,
+                   "Instead of a profile, a crowded world: landblock A9B4 only, every vertex growing one scene "
+                   "of --objects objects laid out as points, slivers, clusters or mixed")
+            .one_of({"points", "slivers", "clusters", "mixed"})
+            .excludes(profile_option);
+    app.option("--objects", objects, "Objects in the crowded world's scene (with --crowd)")
+        .check([](std::string& text) { return quillmere_tool_support::whole_number_problem(text, 1, 100000); },
+               "1..100000")
+        .show_default()
+        .needs(crowd_option);
     bool replace = false;
-    app.add_flag("--replace", replace,
-                 "Write over the archives of a world the folder already holds (without it, such a folder is "
+    app.flag("--replace", replace,
+             "Write over the archives of a world the folder already holds (without it, such a folder is "
                  "refused)");
     bool sound = false;
-    app.add_flag("--sound", sound,
-                 "Write the demo or large world without its deliberately damaged records (every record decodes)")
-        ->excludes("--crowd");
+    app.flag("--sound", sound,
+             "Write the demo or large world without its deliberately damaged records (every record decodes)")
+        .excludes("--crowd");
     bool patch = false;
-    app.add_flag("--patch", patch,
-                 "Write the world's second version, as a client patch would leave it: a scene's object moved, a "
-                 "model replaced, a terrain word changed, a record added and one removed, listed on standard "
-                 "output");
+    app.flag("--patch", patch,
+             "Write the world's second version, as a client patch would leave it: a scene's object moved, a "
+             "model replaced, a terrain word changed, a record added and one removed, listed on standard "
+             "output");
     if (const auto status = quillmere_tool_support::parse_command_line(app, argc, argv)) return *status;
     const std::uint64_t seed = *parse_seed(seed_text);
 

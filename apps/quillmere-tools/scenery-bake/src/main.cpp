@@ -8,15 +8,13 @@
 #include <quillmere/tool_support/command_line.hpp>
 #include <quillmere/tool_support/math_selection.hpp>
 
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
 
 namespace {
 
 // --trace LB with --out FILE or -: one landblock, not a selection.
 std::expected<scenery_bake_tool::TraceRequest, quillmere_common::ContextError> trace_request(
-    const CLI::App& app, const quillmere_tool_support::ArchivePaths& archives, const std::string& landblock,
+    const quillmere_tool_support::CommandLine& app, const quillmere_tool_support::ArchivePaths& archives, const std::string& landblock,
     const std::string& out, quillmere_scenery_bake::math::MathMode math_mode) {
     using quillmere_common::ContextError;
     for (const char* option : {"--landblocks", "--replace", "--threads", "--manifest"}) {
@@ -43,7 +41,7 @@ std::expected<scenery_bake_tool::TraceRequest, quillmere_common::ContextError> t
 int main(int argc, char** argv) {
     using namespace scenery_bake_tool;
     using namespace quillmere_tool_support;
-    CLI::App app{"Bakes the scenery of a world's landblocks into JSON Lines files, one line per placed object, "
+    CommandLine app{"Bakes the scenery of a world's landblocks into JSON Lines files, one line per placed object, "
                  "in the determinism check's format. The output is the same byte for byte whatever the "
                  "number of threads.",
                  "scenery-bake"};
@@ -56,35 +54,35 @@ int main(int argc, char** argv) {
     std::optional<std::string> math;
     add_world_options(app, archives, landblocks);
     add_math_option(app, math);
-    app.add_option("--threads", threads, "Worker threads, each with its own caches (default: every core)")
-        ->check(CLI::Validator([](std::string& text) { return whole_number_problem(text, 1, 1024); }, "1..1024"))
-        ->capture_default_str();
-    auto* out_option = app.add_option(
+    app.option("--threads", threads, "Worker threads, each with its own caches (default: every core)")
+        .check([](std::string& text) { return whole_number_problem(text, 1, 1024); }, "1..1024")
+        .show_default();
+    auto out_option = app.option(
         "--out", out,
         "Where to write: a folder (one 0x{lb}.scenery.jsonl file per landblock; any name but those below), a file "
         "ending in .jsonl (every landblock in landblock order), or - for standard output; a name ending in "
         "another file's extension (.json, .txt, ...) is refused: end it with / for a folder so named");
-    auto* digest_option = app.add_flag(
+    auto digest_option = app.flag(
         "--digest", digest,
         "Write nothing; print the SHA-256 of the whole output (the per-landblock files concatenated in "
         "landblock order)");
-    out_option->excludes(digest_option);
+    out_option.excludes(digest_option);
     bool replace = false;
-    app.add_flag("--replace", replace,
+    app.flag("--replace", replace,
                  "With --out FOLDER: remove the landblock files the folder already holds before baking (without "
                  "it, such a folder is refused)");
     std::string trace;
-    auto* trace_option = app.add_option(
+    auto trace_option = app.option(
         "--trace", trace,
         "Instead of the placements, write every decision the baker makes for this one landblock (each vertex's "
         "scene, each object's tests and values, floats with their exact bits) as JSON Lines to --out FILE or -");
-    trace_option->excludes(digest_option);
+    trace_option.excludes(digest_option);
     std::string manifest;
-    app.add_option("--manifest", manifest,
+    app.option("--manifest", manifest,
                    "Also (or only) write the bake's manifest to this file (- for standard output): a line per "
                    "landblock with its number of lines and the SHA-256 of its file, then the digest");
     bool accept_damaged = false;
-    app.add_flag("--accept-damaged", accept_damaged,
+    app.flag("--accept-damaged", accept_damaged,
                  "Exit 0 even when some records (a landblock's own, or a scene or model it uses) could not be read or "
                  "decoded (they are still reported)");
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
@@ -93,7 +91,7 @@ int main(int argc, char** argv) {
         quillmere_tool_support::choose_math_mode(math, quillmere_tool_support::environment_value(quillmere_tool_support::math_variable));
     if (!math_mode) return usage_error(app, math_mode.error());
 
-    if (trace_option->count() > 0) {
+    if (trace_option.count() > 0) {
         auto request = trace_request(app, archives, trace, out, *math_mode);
         if (!request) return usage_error(app, request.error());
         request->accept_damaged = accept_damaged;

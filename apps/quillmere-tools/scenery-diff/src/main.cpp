@@ -5,14 +5,12 @@
 #include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/command_line.hpp>
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
     using namespace quillmere_tool_support;
-    CLI::App app{"Compares two bakes of the scenery, each a folder of landblock files (scenery-bake --out FOLDER), "
+    CommandLine app{"Compares two bakes of the scenery, each a folder of landblock files (scenery-bake --out FOLDER), "
                  "one file of them all (--out FILE.jsonl) or a manifest (scenery-bake --manifest FILE): which "
                  "landblocks differ and, between two folders or two files, which placements and fields. Exit "
                  "status 0 when they are the same, 1 when they differ, 2 when they could not be compared.",
@@ -23,32 +21,31 @@ int main(int argc, char** argv) {
     bool json = false;
     std::string map;
     std::size_t limit = 0;
-    app.add_option("A", a,
-                   "The first bake: a folder of 0x{lb}.scenery.jsonl files, a file ending in .jsonl, or a manifest")
-        ->required();
-    app.add_option("B", b, "The second bake, likewise")->required();
-    app.add_flag("--json", json, "Write the report as JSON Lines: an object per landblock, per placement and the summary");
-    app.add_option("--map", map,
-                   "Also draw the differing landblocks as an SVG picture, A's and B's placements overlaid (two "
+    app.option("A", a,
+               "The first bake: a folder of 0x{lb}.scenery.jsonl files, a file ending in .jsonl, or a manifest")
+        .required();
+    app.option("B", b, "The second bake, likewise").required();
+    app.flag("--json", json, "Write the report as JSON Lines: an object per landblock, per placement and the summary");
+    app.option("--map", map,
+               "Also draw the differing landblocks as an SVG picture, A's and B's placements overlaid (two "
                    "folders only)");
-    auto* limit_option =
-        app.add_option("--limit", limit,
-                       "Show at most N differing placements (the landblocks and the summary are all shown)")
-            ->check(CLI::Validator(
+    auto limit_option =
+        app.option("--limit", limit, "Show at most N differing placements (the landblocks and the summary are all shown)")
+            .check(
                 [](const std::string& text) {
                     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos
                                ? std::string()
                                : "'" + text + "' is not a count: give a whole number, 0 or more";
                 },
-                "N"));
+                "N");
     std::vector<std::string> archives;
-    app.add_option("--archives", archives,
-                   "The folders of the two versions of the world the bakes were made from (each with "
+    app.option("--archives", archives,
+               "The folders of the two versions of the world the bakes were made from (each with "
                    "client_portal.dat and client_cell_1.dat): each differing landblock gets the changed records "
                    "that can explain it, its terrain or objects, the scenes its vertices chose and the models "
                    "those scenes place")
-        ->expected(2)
-        ->type_name("OLD_DIR NEW_DIR");
+        .values(2)
+        .value_name("OLD_DIR NEW_DIR");
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
     if (!map.empty()) {
@@ -56,7 +53,7 @@ int main(int argc, char** argv) {
     }
     scenery_diff_tool::DiffRequest request{quillmere_system::utf8_path(a), quillmere_system::utf8_path(b), json,
                                              std::nullopt, std::nullopt, std::nullopt};
-    if (limit_option->count() > 0) request.limit = limit;
+    if (limit_option.count() > 0) request.limit = limit;
     if (!map.empty()) request.map = map;
     if (!archives.empty()) {
         request.archives = {quillmere_system::utf8_path(archives[0]), quillmere_system::utf8_path(archives[1])};

@@ -7,13 +7,11 @@
 
 #include <quillmere/tool_support/math_selection.hpp>
 
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
 
 int main(int argc, char** argv) {
     using namespace quillmere_tool_support;
-    CLI::App app{"Draws a range of a world's landblocks as a self-contained SVG picture: the terrain, roads, "
+    CommandLine app{"Draws a range of a world's landblocks as a self-contained SVG picture: the terrain, roads, "
                  "buildings and every object the scenery baker placed, and with --drops the objects it dropped "
                  "and why.",
                  "scenery-map"};
@@ -26,21 +24,21 @@ int main(int argc, char** argv) {
     std::optional<std::string> math;
     add_world_options(app, archives, landblocks);
     add_math_option(app, math);
-    app.add_flag("--drops", drops, "Also draw the objects the baker dropped, a shape and colour per reason");
-    app.add_option("--out", out,
-                   "Where to draw: a file ending in .svg (or without an extension), a PNG picture ending in .png, "
-                   "or - for standard output (SVG unless --format png)")
-        ->required();
+    app.flag("--drops", drops, "Also draw the objects the baker dropped, a shape and colour per reason");
+    app.option("--out", out,
+               "Where to draw: a file ending in .svg (or without an extension), a PNG picture ending in .png, "
+               "or - for standard output (SVG unless --format png)")
+        .required();
     std::string format;
-    app.add_option("--format", format, "svg or png, for --out - or a name without an extension (default: svg)")
-        ->check(CLI::IsMember({"svg", "png"}));
-    app.add_option("--scale", scale,
-                   "Pixels per metre (a landblock is 192 metres): the PNG's size, or the size the SVG asks to be "
-                   "shown at")
-        ->check(CLI::Range(0.01, 64.0))
-        ->capture_default_str();
+    app.option("--format", format, "svg or png, for --out - or a name without an extension (default: svg)")
+        .one_of({"svg", "png"});
+    app.option("--scale", scale,
+               "Pixels per metre (a landblock is 192 metres): the PNG's size, or the size the SVG asks to be "
+               "shown at")
+        .within(0.01, 64.0)
+        .show_default();
     bool accept_damaged = false;
-    app.add_flag("--accept-damaged", accept_damaged,
+    app.flag("--accept-damaged", accept_damaged,
                  "Exit 0 even when some records (a landblock's own, or a scene or model it uses) could not be read or "
                  "decoded (they are still reported)");
     if (const auto status = parse_command_line(app, argc, argv)) return *status;

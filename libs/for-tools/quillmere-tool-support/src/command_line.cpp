@@ -99,26 +99,131 @@ std::optional<std::string> option_without_value(const CLI::App& app) {
 
 }  // namespace
 
-namespace {
-
-template <typename PathTarget>
-CLI::Option* add_utf8_path_option(CLI::App& app, const std::string& name, PathTarget& path,
-                                  const std::string& description) {
-    return app.add_option_function<std::string>(
-        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, description);
+CommandOption& CommandOption::required() {
+    option_->required();
+    return *this;
 }
 
-}  // namespace
-
-CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::filesystem::path& path,
-                             const std::string& description) {
-    return add_utf8_path_option(app, name, path, description);
+CommandOption& CommandOption::show_default() {
+    option_->capture_default_str();
+    return *this;
 }
 
-CLI::Option* add_path_option(CLI::App& app, const std::string& name, std::optional<std::filesystem::path>& path,
-                             const std::string& description) {
-    return add_utf8_path_option(app, name, path, description);
+CommandOption& CommandOption::value_name(const std::string& name) {
+    option_->type_name(name);
+    return *this;
 }
+
+CommandOption& CommandOption::values(int count) {
+    option_->expected(count);
+    return *this;
+}
+
+CommandOption& CommandOption::values(int least, int most) {
+    option_->expected(least, most);
+    return *this;
+}
+
+CommandOption& CommandOption::one_of(const std::vector<std::string>& choices) {
+    option_->check(CLI::IsMember(choices));
+    return *this;
+}
+
+CommandOption& CommandOption::within(double least, double most) {
+    option_->check(CLI::Range(least, most));
+    return *this;
+}
+
+CommandOption& CommandOption::check(std::function<std::string(std::string&)> problem, const std::string& what) {
+    option_->check(CLI::Validator(std::move(problem), what));
+    return *this;
+}
+
+CommandOption& CommandOption::excludes(const CommandOption& other) {
+    option_->excludes(other.option_);
+    return *this;
+}
+
+CommandOption& CommandOption::excludes(const std::string& other_name) {
+    option_->excludes(other_name);
+    return *this;
+}
+
+CommandOption& CommandOption::needs(const CommandOption& other) {
+    option_->needs(other.option_);
+    return *this;
+}
+
+std::size_t CommandOption::count() const { return option_->count(); }
+
+CommandLine::CommandLine(const std::string& description, const std::string& name)
+    : owned_(std::make_unique<CLI::App>(description, name)), app_(owned_.get()) {}
+
+CommandLine::CommandLine(CLI::App* subcommand) noexcept : app_(subcommand) {}
+
+CommandLine::~CommandLine() = default;
+
+CommandOption CommandLine::option(const std::string& name, std::string& value, const std::string& help) {
+    return CommandOption(app_->add_option(name, value, help));
+}
+
+CommandOption CommandLine::option(const std::string& name, std::optional<std::string>& value,
+                                  const std::string& help) {
+    return CommandOption(app_->add_option(name, value, help));
+}
+
+CommandOption CommandLine::option(const std::string& name, std::vector<std::string>& values,
+                                  const std::string& help) {
+    return CommandOption(app_->add_option(name, values, help));
+}
+
+CommandOption CommandLine::option(const std::string& name, unsigned& value, const std::string& help) {
+    return CommandOption(app_->add_option(name, value, help));
+}
+
+CommandOption CommandLine::option(const std::string& name, unsigned long& value, const std::string& help) {
+    return CommandOption(app_->add_option(name, value, help));
+}
+
+CommandOption CommandLine::option(const std::string& name, unsigned long long& value, const std::string& help) {
+    return CommandOption(app_->add_option(name, value, help));
+}
+
+CommandOption CommandLine::option(const std::string& name, double& value, const std::string& help) {
+    return CommandOption(app_->add_option(name, value, help));
+}
+
+CommandOption CommandLine::path(const std::string& name, std::filesystem::path& path, const std::string& help) {
+    return CommandOption(app_->add_option_function<std::string>(
+        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, help));
+}
+
+CommandOption CommandLine::path(const std::string& name, std::optional<std::filesystem::path>& path,
+                                const std::string& help) {
+    return CommandOption(app_->add_option_function<std::string>(
+        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, help));
+}
+
+CommandOption CommandLine::flag(const std::string& name, bool& value, const std::string& help) {
+    return CommandOption(app_->add_flag(name, value, help));
+}
+
+CommandLine& CommandLine::subcommand(const std::string& name, const std::string& description) {
+    subcommands_.push_back(std::unique_ptr<CommandLine>(new CommandLine(app_->add_subcommand(name, description))));
+    return *subcommands_.back();
+}
+
+void CommandLine::require_subcommand() { app_->require_subcommand(1); }
+
+void CommandLine::footer(const std::string& text) { app_->footer(text); }
+
+const std::string& CommandLine::name() const { return app_->get_name(); }
+
+bool CommandLine::chosen() const { return app_->parsed(); }
+
+std::size_t CommandLine::count(const std::string& option_name) const { return app_->count(option_name); }
+
+std::string CommandLine::help() const { return app_->help(); }
 
 std::string without_ansi_escapes(std::string_view text) {
     std::string out;
@@ -158,29 +263,32 @@ void print_report(const std::string& report) {
     }
 }
 
-void add_world_options(CLI::App& app, ArchivePaths& archives, std::string& landblocks) {
-    add_path_option(app, "--world", archives.world,
+void add_world_options(CommandLine& command_line, ArchivePaths& archives, std::string& landblocks) {
+    command_line.path("--world", archives.world,
                     "The folder holding both archives (client_portal.dat and client_cell_1.dat)");
-    add_path_option(app, "--portal", archives.portal,
+    command_line.path("--portal", archives.portal,
                     "The portal archive (client_portal.dat); without it or --world, $QUILLMERE_PORTAL_DAT, else "
                     "the current folder, else the usual places");
-    add_path_option(app, "--cell", archives.cell,
+    command_line.path("--cell", archives.cell,
                     "The cell archive (client_cell_1.dat); without it or --world, $QUILLMERE_CELL_DAT, else the "
                     "current folder, else the usual places");
-    app.add_option("--landblocks", landblocks,
-                   "'all' (every landblock with terrain), a rectangle between two corners such as A3AE-AFBA, "
-                   "or a list of landblocks and rectangles such as A9B4,A9B5,A3AE-A5B0")
-        ->capture_default_str();
+    command_line
+        .option("--landblocks", landblocks,
+                "'all' (every landblock with terrain), a rectangle between two corners such as A3AE-AFBA, "
+                "or a list of landblocks and rectangles such as A9B4,A9B5,A3AE-A5B0")
+        .show_default();
 }
 
-void add_math_option(CLI::App& app, std::optional<std::string>& math) {
-    app.add_option("--math", math,
+void add_math_option(CommandLine& command_line, std::optional<std::string>& math) {
+    command_line.option("--math", math,
                    "Where the bake's sines, cosines, arctangents and powers come from: 'platform' (the C "
                    "library's, the default) or 'portable' (correctly rounded, the same bytes on every machine); "
                    "without it, $QUILLMERE_MATH");
 }
 
-std::string version_line(const CLI::App& app) { return app.get_name() + " " + QUILLMERE_VERSION + "\n"; }
+std::string version_line(const CommandLine& command_line) {
+    return command_line.name() + " " + QUILLMERE_VERSION + "\n";
+}
 
 std::string whole_number_problem(const std::string& text, std::uint64_t least, std::uint64_t most) {
     std::uint64_t value = 0;
@@ -254,9 +362,10 @@ bool verbose_reports() noexcept { return verbose; }
 
 void set_verbose_reports(bool on) noexcept { verbose = on; }
 
-std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
+std::optional<int> parse_command_line(CommandLine& command_line, int argc, char** argv) {
+    CLI::App& app = command_line.parser();
     quillmere_system::prepare_standard_streams();
-    app.set_version_flag("--version", version_line(app), "Print the version and exit");
+    app.set_version_flag("--version", version_line(command_line), "Print the version and exit");
     const char* verbose_help = "Errors with every reason behind them, as the libraries gave them";
     app.add_flag("--verbose", verbose, verbose_help);
     for (CLI::App* sub : app.get_subcommands({})) {
@@ -270,7 +379,7 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
         std::fputs(app.help().c_str(), stdout);
         return 0;
     } catch (const CLI::CallForVersion&) {
-        std::fputs(version_line(app).c_str(), stdout);
+        std::fputs(version_line(command_line).c_str(), stdout);
         return 0;
     } catch (const CLI::ParseError& error) {
         // An option that took the next option for its value explains what
@@ -291,8 +400,8 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
     return std::nullopt;
 }
 
-int usage_error(const CLI::App& app, const ContextError& error) {
-    print_usage_error(app, error.report());
+int usage_error(const CommandLine& command_line, const ContextError& error) {
+    print_usage_error(command_line.parser(), error.report());
     return exit_usage;
 }
 

@@ -4,7 +4,6 @@
 
 #include <quillmere/tool_support/command_line.hpp>
 
-#include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,8 +20,8 @@ struct Parsed {
 };
 
 // Parses `arguments` after the tool's name, capturing what is printed.
-Parsed parse_arguments(CLI::App& app, std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), app.get_name());
+Parsed parse_arguments(CommandLine& app, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), app.name());
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     testing::internal::CaptureStdout();
@@ -33,7 +32,7 @@ Parsed parse_arguments(CLI::App& app, std::vector<std::string> arguments) {
 
 // The options of a tool that reads a world and bakes it.
 struct WorldTool {
-    CLI::App app{"Reads a world.", "scenery-tool"};
+    CommandLine app{"Reads a world.", "scenery-tool"};
     ArchivePaths archives;
     std::string landblocks = "all";
     std::optional<std::string> math;
@@ -73,7 +72,7 @@ TEST(CommandLine, WithoutAnsiEscapesKeepsEverythingElse) {
 }
 
 TEST(CommandLine, VersionLineNamesTheToolAndTheProjectVersion) {
-    const CLI::App app{"Bakes.", "scenery-bake"};
+    const CommandLine app{"Bakes.", "scenery-bake"};
     EXPECT_EQ(version_line(app), "scenery-bake " QUILLMERE_VERSION "\n");
 }
 
@@ -138,17 +137,17 @@ TEST(CommandLine, BadArgumentsAreUsageErrorsOnStandardError) {
 // A tool with subcommands and a required option, as quillmere-dat and
 // quillmere-mkworld have.
 struct SubcommandTool {
-    CLI::App app{"Looks inside.", "dat-tool"};
+    CommandLine app{"Looks inside.", "dat-tool"};
     std::string archive;
     std::string out;
-    CLI::App* dump = nullptr;
+    CommandLine* dump = nullptr;
 
     SubcommandTool() {
-        app.require_subcommand(1);
-        app.add_subcommand("info", "The header")->add_option("ARCHIVE", archive)->required();
-        dump = app.add_subcommand("dump", "A record");
-        dump->add_option("ARCHIVE", archive)->required();
-        dump->add_option("--out", out)->required();
+        app.require_subcommand();
+        app.subcommand("info", "The header").option("ARCHIVE", archive, "").required();
+        dump = &app.subcommand("dump", "A record");
+        dump->option("ARCHIVE", archive, "").required();
+        dump->option("--out", out, "").required();
     }
 
     Parsed parse(std::vector<std::string> arguments) { return parse_arguments(app, std::move(arguments)); }
@@ -181,9 +180,9 @@ TEST(CommandLine, UnknownArgumentsComeBeforeMissingOnesAndSubcommandsHaveTheirOw
     }
 
     // The same for a tool without subcommands whose --out is required.
-    CLI::App app{"Writes.", "out-tool"};
+    CommandLine app{"Writes.", "out-tool"};
     std::string out;
-    app.add_option("--out", out)->required();
+    app.option("--out", out, "").required();
     const auto parsed = parse_arguments(app, {"--bogus"});
     EXPECT_EQ(parsed.status, exit_usage);
     EXPECT_EQ(parsed.stderr_text,
@@ -213,7 +212,7 @@ TEST(CommandLine, VerboseIsAcceptedEverywhereAndRemembered) {
 }
 
 TEST(CommandLine, UsageErrorPrintsTheReportAndTheHint) {
-    const CLI::App app{"Reads a world.", "scenery-tool"};
+    const CommandLine app{"Reads a world.", "scenery-tool"};
     const auto error = ContextError::wrap("invalid landblocks 'A9G4'",
                                           ContextError("'A9G4' is not a landblock id: expected 4 hexadecimal digits, e.g. A9B4"));
     testing::internal::CaptureStderr();
