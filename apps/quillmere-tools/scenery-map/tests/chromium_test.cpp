@@ -1,6 +1,8 @@
 // The demo square's map in headless Chromium: the browser parses it without
-// errors, sees every marker, and takes a screenshot. Skipped only when
-// Chromium is not installed (the project's CI installs it).
+// errors, sees every marker, and takes a screenshot. Skipped when Chromium
+// is not installed (the project's CI installs it), and in the sanitized
+// tree: the browser is not what the sanitizers check, it is the slowest test
+// there, and the dev tree runs it.
 
 #include <quillmere/test_support/test_world.hpp>
 
@@ -11,6 +13,15 @@
 namespace fs = std::filesystem;
 using test_world::count_occurrences;
 using test_world::quote;
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLMERE_SANITIZED_TREE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLMERE_SANITIZED_TREE 1
+#endif
 
 namespace {
 
@@ -42,6 +53,9 @@ std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
 
 TEST(SceneryMapInChromium, LoadsWithoutErrorsAndTakesAScreenshot) {
     QM_NEEDS_POSIX_SHELL();
+#if defined(QUILLMERE_SANITIZED_TREE)
+    GTEST_SKIP() << "the sanitized tree leaves the browser to the others";
+#endif
     const std::string browser = chromium();
     if (browser.empty()) GTEST_SKIP() << "Chromium is not installed";
 
