@@ -6,7 +6,7 @@
 #include <quillmere/test_support/svg_elements.hpp>
 #include <quillmere/test_support/test_world.hpp>
 #include <quillmere/scenery_format/placement_line.hpp>
-#include <quillmere/tool_support/landblock_ranges.hpp>
+#include <quillmere/world/landblock_ranges.hpp>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -227,7 +227,7 @@ TEST(SceneryDiff, ManifestsNameExactlyTheLandblocksThatDiffer) {
                           std::to_string(count) + " in B\n";
         ids.push_back(static_cast<std::uint16_t>(std::stoul(landblock, nullptr, 16)));
     }
-    const std::string listed = quillmere_tool_support::landblock_ranges_text(ids);
+    const std::string listed = quillmere_world::landblock_ranges_text(ids);
     const std::string platform_manifest = test_world::slurp(platform.string() + ".manifest");
     const std::string portable_manifest = test_world::slurp(portable.string() + ".manifest");
     const auto digest_of = [](const std::string& manifest) { return manifest.substr(manifest.rfind("digest ") + 7, 64); };

@@ -1,6 +1,6 @@
 #include <quillmere/archive_diff/field_changes.hpp>
 
-#include <quillmere/bake_diff/float_distance.hpp>
+#include <quillmere/common/float_distance.hpp>
 
 #include <algorithm>
 #include <bit>
@@ -46,7 +46,7 @@ public:
         if (a.is_number_float() && b.is_number_float()) {
             const auto fa = as_float(a.get<double>());
             const auto fb = as_float(b.get<double>());
-            if (fa && fb) change.ulps = quillmere_bake_diff::ulp_distance(*fa, *fb);
+            if (fa && fb) change.ulps = quillmere_common::ulp_distance(*fa, *fb);
         }
         changes_.push_back(std::move(change));
     }

@@ -1,6 +1,6 @@
 #include <quillmere/bake_diff/landblock_diff.hpp>
 
-#include <quillmere/bake_diff/float_distance.hpp>
+#include <quillmere/common/float_distance.hpp>
 
 #include <quillmere/common/try.hpp>
 
@@ -8,6 +8,8 @@
 #include <tuple>
 
 namespace quillmere_bake_diff {
+
+using quillmere_common::ulp_distance;
 
 namespace {
 

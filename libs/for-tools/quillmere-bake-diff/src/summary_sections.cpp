@@ -2,7 +2,7 @@
 
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/system/utf8_paths.hpp>
-#include <quillmere/tool_support/landblock_ranges.hpp>
+#include <quillmere/world/landblock_ranges.hpp>
 
 #include <algorithm>
 #include <array>
@@ -94,20 +94,20 @@ constexpr std::size_t most_selection_characters = 240;
 // most_selection_characters (all of them when they fit), and how many that
 // is.
 std::pair<std::string, std::size_t> suggested_selection(std::span<const std::uint16_t> landblocks) {
-    std::string all = quillmere_tool_support::landblock_ranges_text(landblocks);
+    std::string all = quillmere_world::landblock_ranges_text(landblocks);
     if (all.size() <= most_selection_characters) return {std::move(all), landblocks.size()};
     // The longest prefix whose text fits: texts grow with the prefix.
     std::size_t fits = 1;
     std::size_t too_many = landblocks.size();
     while (too_many - fits > 1) {
         const std::size_t middle = fits + (too_many - fits) / 2;
-        if (quillmere_tool_support::landblock_ranges_text(landblocks.first(middle)).size() <= most_selection_characters) {
+        if (quillmere_world::landblock_ranges_text(landblocks.first(middle)).size() <= most_selection_characters) {
             fits = middle;
         } else {
             too_many = middle;
         }
     }
-    return {quillmere_tool_support::landblock_ranges_text(landblocks.first(fits)), fits};
+    return {quillmere_world::landblock_ranges_text(landblocks.first(fits)), fits};
 }
 
 // Where a side's archives are, for a command that bakes it again: --world

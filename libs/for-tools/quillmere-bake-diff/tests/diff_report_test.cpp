@@ -1,5 +1,5 @@
 #include <quillmere/bake_diff/diff_report.hpp>
-#include <quillmere/bake_diff/float_distance.hpp>
+#include <quillmere/common/float_distance.hpp>
 
 #include <quillmere/scenery_format/placement_line.hpp>
 
@@ -16,6 +16,7 @@
 #include <sstream>
 
 using namespace quillmere_bake_diff;
+using quillmere_common::ulp_distance;
 using quillmere_scenery_format::hex;
 using quillmere_scenery_format::sha256;
 using bake_diff_test::placement;

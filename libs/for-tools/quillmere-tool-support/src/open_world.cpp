@@ -4,7 +4,7 @@
 #include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/dat/file_ids.hpp>
 #include <quillmere/tool_support/archive_opening.hpp>
-#include <quillmere/tool_support/landblock_ranges.hpp>
+#include <quillmere/world/landblock_ranges.hpp>
 #include <quillmere/world/landblocks.hpp>
 
 #include <string>
@@ -83,7 +83,7 @@ std::expected<void, ContextError> require_terrain(const quillmere_world::World& 
     for (const std::uint16_t landblock : landblocks) {
         if (world.cell.find_entry(quillmere_dat::file_ids::landblock_terrain(landblock)) != nullptr) return {};
     }
-    return std::unexpected(ContextError("none of the selected landblocks (" + landblock_ranges_text(landblocks) +
+    return std::unexpected(ContextError("none of the selected landblocks (" + quillmere_world::landblock_ranges_text(landblocks) +
                                         ") has terrain in " + utf8_text(world.cell_path) +
                                         ": there is nothing to bake"));
 }

@@ -1,11 +1,15 @@
-#include <quillmere/tool_support/landblock_ranges.hpp>
+// Landblock ranges as text read back by the selection parser to the same
+// landblocks.
+
 #include <quillmere/tool_support/landblock_selection.hpp>
+#include <quillmere/world/landblock_ranges.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace quillmere_tool_support;
+using quillmere_world::landblock_ranges_text;
 using quillmere_world::landblock_rectangle;
 
 namespace {

@@ -1,9 +1,9 @@
-#include <quillmere/bake_diff/float_distance.hpp>
+#include <quillmere/common/float_distance.hpp>
 
 #include <bit>
 #include <cmath>
 
-namespace quillmere_bake_diff {
+namespace quillmere_common {
 
 namespace {
 
@@ -23,4 +23,4 @@ std::optional<std::uint64_t> ulp_distance(float a, float b) noexcept {
     return static_cast<std::uint64_t>(difference < 0 ? -difference : difference);
 }
 
-}  // namespace quillmere_bake_diff
+}  // namespace quillmere_common

@@ -1,11 +1,11 @@
-#include <quillmere/bake_diff/float_distance.hpp>
+#include <quillmere/common/float_distance.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-using quillmere_bake_diff::ulp_distance;
+using quillmere_common::ulp_distance;
 
 TEST(UlpDistance, CountsTheFloatsBetweenTwoValuesAcrossZeroAndToInfinity) {
     constexpr float inf = std::numeric_limits<float>::infinity();

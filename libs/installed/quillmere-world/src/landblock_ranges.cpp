@@ -1,11 +1,11 @@
-#include <quillmere/tool_support/landblock_ranges.hpp>
+#include <quillmere/world/landblock_ranges.hpp>
 
 #include <quillmere/dat/file_ids.hpp>
 
 #include <algorithm>
 #include <vector>
 
-namespace quillmere_tool_support {
+namespace quillmere_world {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::string landblock_ranges_text(std::span<const std::uint16_t> landblocks) {
     return text;
 }
 
-}  // namespace quillmere_tool_support
+}  // namespace quillmere_world

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace quillmere_bake_diff {
+namespace quillmere_common {
 
 // How many steps of one unit in the last place lie between two floats: the
 // difference of their positions in the ordered sequence of all floats, from
@@ -11,4 +11,4 @@ namespace quillmere_bake_diff {
 // nothing when either is NaN. Across zero the steps of both signs add up.
 [[nodiscard]] std::optional<std::uint64_t> ulp_distance(float a, float b) noexcept;
 
-}  // namespace quillmere_bake_diff
+}  // namespace quillmere_common

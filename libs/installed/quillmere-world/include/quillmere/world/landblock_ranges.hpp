@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-namespace quillmere_tool_support {
+namespace quillmere_world {
 
 // A set of landblocks written as a selection that `parse_landblocks` reads
 // back to the same set: rectangles for landblocks that fill one ("A9B4-AAB9"),
@@ -14,4 +14,4 @@ namespace quillmere_tool_support {
 // each once; empty text for none.
 [[nodiscard]] std::string landblock_ranges_text(std::span<const std::uint16_t> landblocks);
 
-}  // namespace quillmere_tool_support
+}  // namespace quillmere_world
