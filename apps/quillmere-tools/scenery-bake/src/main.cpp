@@ -6,6 +6,7 @@
 #include <quillmere/system/console.hpp>
 #include <quillmere/system/utf8_paths.hpp>
 #include <quillmere/tool_support/command_line.hpp>
+#include <quillmere/tool_support/damage_report.hpp>
 #include <quillmere/tool_support/math_selection.hpp>
 
 #include <cstdio>
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
         return exit_failure;
     }
     if (!result->damage.empty()) {
-        std::fputs(result->damage.summary("scenery-bake", result->landblocks, "--accept-damaged").c_str(), stderr);
+        const std::string summary = damage_summary(result->damage, "scenery-bake", result->landblocks, "--accept-damaged");
+        std::fputs(summary.c_str(), stderr);
         if (!accept_damaged) return exit_failure;
     }
     return 0;

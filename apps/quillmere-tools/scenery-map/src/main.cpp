@@ -3,6 +3,7 @@
 
 #include <quillmere/system/console.hpp>
 #include <quillmere/tool_support/command_line.hpp>
+#include <quillmere/tool_support/damage_report.hpp>
 #include "map_command.hpp"
 
 #include <quillmere/tool_support/math_selection.hpp>
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
         return exit_failure;
     }
     if (!result->damage.empty()) {
-        std::fputs(result->damage.summary("scenery-map", result->landblocks, "--accept-damaged").c_str(), stderr);
+        const std::string summary = damage_summary(result->damage, "scenery-map", result->landblocks, "--accept-damaged");
+        std::fputs(summary.c_str(), stderr);
         if (!accept_damaged) return exit_failure;
     }
     return 0;

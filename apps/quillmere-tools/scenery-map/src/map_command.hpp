@@ -4,7 +4,7 @@
 
 #include <quillmere/scenery_bake/math.hpp>
 #include <quillmere/tool_support/command_line.hpp>
-#include <quillmere/tool_support/damage_report.hpp>
+#include <quillmere/world/damage_report.hpp>
 #include <quillmere/tool_support/landblock_selection.hpp>
 #include <quillmere/tool_support/open_world.hpp>
 
@@ -50,7 +50,7 @@ struct MapRequest {
 // but could not be read.
 struct MapOutcome {
     std::size_t landblocks = 0;
-    quillmere_tool_support::DamageReport damage;
+    quillmere_world::DamageReport damage;
 };
 
 // Opens the world, bakes the landblocks and writes the map to `out`

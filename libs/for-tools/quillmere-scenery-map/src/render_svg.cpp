@@ -384,7 +384,7 @@ void draw_drops(std::string& out, const Frame& frame, const MapData& map, std::s
 // Each damaged record once, on two lines: the record (and for a portal
 // record, how many landblocks used it), then what it takes away. The first
 // few records, then how many more.
-void draw_damaged_records(Legend& legend, const quillmere_tool_support::DamageReport& damage) {
+void draw_damaged_records(Legend& legend, const quillmere_world::DamageReport& damage) {
     constexpr std::size_t listed = 6;
     struct Said {
         std::string record;

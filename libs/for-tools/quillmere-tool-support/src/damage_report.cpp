@@ -18,7 +18,7 @@ std::string plural(std::size_t count, const std::string& noun) {
 // "A9B4, A9B5 and 3 more": the first few of `landblocks`.
 std::string landblock_list(const std::vector<std::uint16_t>& landblocks) {
     std::string text;
-    const std::size_t listed = std::min(landblocks.size(), DamageReport::landblocks_listed);
+    const std::size_t listed = std::min(landblocks.size(), damaged_landblocks_listed);
     for (std::size_t i = 0; i < listed; ++i) {
         if (i > 0) text += i + 1 == listed && listed == landblocks.size() ? " and " : ", ";
         text += landblock_hex(landblocks[i]);
@@ -29,73 +29,60 @@ std::string landblock_list(const std::vector<std::uint16_t>& landblocks) {
 
 }  // namespace
 
-void DamageReport::add(const std::vector<quillmere_world::RecordProblem>& problems) {
-    bool own_damaged = false;
-    for (const auto& problem : problems) {
-        if (problem.landblock_record()) {
-            own_damaged = true;
-            landblock_problems_.push_back(problem);
-            continue;
-        }
-        const auto [at, added] = portal_index_.try_emplace(problem.file_id, portal_records_.size());
-        if (added) portal_records_.push_back({problem.file_id, problem.kind, problem.reason, {}, problem.baked_as_read});
-        auto& landblocks = portal_records_[at->second].landblocks;
-        if (landblocks.empty() || landblocks.back() != problem.landblock) landblocks.push_back(problem.landblock);
-    }
-    if (own_damaged) ++damaged_;
-}
-
-std::string DamageReport::summary(const std::string& tool, std::size_t total,
-                                  const std::string& accept_option) const {
+std::string damage_summary(const quillmere_world::DamageReport& report, const std::string& tool, std::size_t total,
+                           const std::string& accept_option) {
+    const std::size_t damaged = report.damaged();
+    const auto& problems = report.landblock_problems();
+    const auto& portal = report.portal_records();
     std::string text;
     std::vector<std::string> outcomes;
-    if (damaged_ > 0) {
-        text += tool + ": " + std::to_string(damaged_) + " of " + std::to_string(total) +
+    if (damaged > 0) {
+        text += tool + ": " + std::to_string(damaged) + " of " + std::to_string(total) +
                 (total == 1 ? " landblock" : " landblocks") + " could not be read:\n";
         std::size_t listed = 0;
-        for (std::size_t i = 0; i < landblock_problems_.size(); ++i) {
-            const auto& problem = landblock_problems_[i];
-            if (i == 0 || problem.landblock != landblock_problems_[i - 1].landblock) {
-                if (listed == landblocks_listed) break;
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            const auto& problem = problems[i];
+            if (i == 0 || problem.landblock != problems[i - 1].landblock) {
+                if (listed == damaged_landblocks_listed) break;
                 ++listed;
             }
             text += "  " + landblock_hex(problem.landblock) + ": " + file_id_text(problem.file_id) + ": " +
                     problem.reason + "\n";
         }
-        if (damaged_ > listed) text += "  ... and " + std::to_string(damaged_ - listed) + " more\n";
-        if (std::ranges::any_of(landblock_problems_, [](const auto& problem) { return !problem.baked_as_read; })) {
+        if (damaged > listed) text += "  ... and " + std::to_string(damaged - listed) + " more\n";
+        if (std::ranges::any_of(problems, [](const auto& problem) { return !problem.baked_as_read; })) {
             outcomes.emplace_back(
             "a landblock whose terrain could not be read is left empty, one whose objects could not be read is "
             "baked without buildings");
         }
     }
-    if (!portal_records_.empty()) {
+    if (!portal.empty()) {
         std::vector<std::uint16_t> affected;
-        for (const auto& record : portal_records_) {
+        for (const auto& record : portal) {
             affected.insert(affected.end(), record.landblocks.begin(), record.landblocks.end());
         }
         std::ranges::sort(affected);
         const auto used_by = static_cast<std::size_t>(std::ranges::distance(affected.begin(),
                                                                             std::ranges::unique(affected).begin()));
-        text += tool + ": " + plural(portal_records_.size(), "portal record") + " could not be read, used by " +
+        text += tool + ": " + plural(portal.size(), "portal record") + " could not be read, used by " +
                 std::to_string(used_by) + " of " + plural(total, "landblock") + ":\n";
-        for (std::size_t i = 0; i < portal_records_.size() && i < portal_records_listed; ++i) {
-            const auto& record = portal_records_[i];
+        for (std::size_t i = 0; i < portal.size() && i < damaged_portal_records_listed; ++i) {
+            const auto& record = portal[i];
             text += "  " + file_id_text(record.file_id) + " " + std::string(quillmere_dat::record_kind_name(record.kind)) +
                     ", used by " + plural(record.landblocks.size(), "landblock") + " (" +
                     landblock_list(record.landblocks) + "): " + record.reason + "\n";
         }
-        if (portal_records_.size() > portal_records_listed) {
-            text += "  ... and " + std::to_string(portal_records_.size() - portal_records_listed) + " more\n";
+        if (portal.size() > damaged_portal_records_listed) {
+            text += "  ... and " + std::to_string(portal.size() - damaged_portal_records_listed) + " more\n";
         }
-        if (std::ranges::any_of(portal_records_, [](const auto& record) { return !record.baked_as_read; })) {
+        if (std::ranges::any_of(portal, [](const auto& record) { return !record.baked_as_read; })) {
             outcomes.emplace_back(
             "a scene that could not be read places nothing, a model that could not be read has no mesh (its "
             "objects are dropped, its buildings have no footprint, a setup is made of its other parts)");
         }
     }
-    const auto read_as_baked = [](const auto& damaged) { return damaged.baked_as_read; };
-    if (std::ranges::any_of(landblock_problems_, read_as_baked) || std::ranges::any_of(portal_records_, read_as_baked)) {
+    const auto read_as_baked = [](const auto& record) { return record.baked_as_read; };
+    if (std::ranges::any_of(problems, read_as_baked) || std::ranges::any_of(portal, read_as_baked)) {
         outcomes.emplace_back("a record whose block chain comes back on itself is baked from the bytes it gives");
     }
     if (outcomes.empty()) return text;

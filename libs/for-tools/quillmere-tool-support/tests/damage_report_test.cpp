@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-using quillmere_tool_support::DamageReport;
+using quillmere_world::DamageReport;
 using quillmere_dat::RecordKind;
 using quillmere_world::RecordProblem;
 
@@ -47,7 +47,7 @@ TEST(DamageReport, OneLandblockOfOne) {
     report.add({terrain_problem(0xA7B2, "Unexpected end of data")});
     EXPECT_FALSE(report.empty());
     EXPECT_EQ(report.damaged(), 1U);
-    EXPECT_EQ(report.summary("scenery-bake", 1, "--accept-damaged"),
+    EXPECT_EQ(damage_summary(report, "scenery-bake", 1, "--accept-damaged"),
               "scenery-bake: 1 of 1 landblock could not be read:\n"
               "  A7B2: 0xA7B2FFFF: Unexpected end of data\n" +
                   closing);
@@ -59,7 +59,7 @@ TEST(DamageReport, SeveralProblemsOfOneLandblockCountItOnce) {
     DamageReport report;
     report.add({terrain_problem(0x00AB, "bad terrain"), objects_problem(0x00AB, "bad objects")});
     EXPECT_EQ(report.damaged(), 1U);
-    EXPECT_EQ(report.summary("scenery-bake", 225, "--accept-damaged"),
+    EXPECT_EQ(damage_summary(report, "scenery-bake", 225, "--accept-damaged"),
               "scenery-bake: 1 of 225 landblocks could not be read:\n"
               "  00AB: 0x00ABFFFF: bad terrain\n"
               "  00AB: 0x00ABFFFE: bad objects\n" +
@@ -69,7 +69,7 @@ TEST(DamageReport, SeveralProblemsOfOneLandblockCountItOnce) {
 // The first landblocks_listed damaged landblocks are listed with all their
 // problems; the rest are only counted.
 TEST(DamageReport, ListsTheFirstFewLandblocksAndCountsTheRest) {
-    ASSERT_EQ(DamageReport::landblocks_listed, 5U);
+    ASSERT_EQ(quillmere_tool_support::damaged_landblocks_listed, 5U);
     DamageReport report;
     for (std::uint16_t landblock = 0xA3AE; landblock <= 0xA3B5; ++landblock) {
         std::vector<RecordProblem> problems = {terrain_problem(landblock, "short")};
@@ -78,7 +78,7 @@ TEST(DamageReport, ListsTheFirstFewLandblocksAndCountsTheRest) {
         report.add({});  // a sound landblock between each two
     }
     EXPECT_EQ(report.damaged(), 8U);
-    EXPECT_EQ(report.summary("quillmere-dat", 16, "--force"),
+    EXPECT_EQ(damage_summary(report, "quillmere-dat", 16, "--force"),
               "quillmere-dat: 8 of 16 landblocks could not be read:\n"
               "  A3AE: 0xA3AEFFFF: short\n"
               "  A3AF: 0xA3AFFFFF: short\n"
@@ -93,10 +93,10 @@ TEST(DamageReport, ListsTheFirstFewLandblocksAndCountsTheRest) {
 
 TEST(DamageReport, ExactlyTheListedNumberNeedsNoRemainder) {
     DamageReport report;
-    for (std::uint16_t landblock = 1; landblock <= DamageReport::landblocks_listed; ++landblock) {
+    for (std::uint16_t landblock = 1; landblock <= quillmere_tool_support::damaged_landblocks_listed; ++landblock) {
         report.add({terrain_problem(landblock, "x")});
     }
-    const std::string summary = report.summary("scenery-bake", 5, "--accept-damaged");
+    const std::string summary = damage_summary(report, "scenery-bake", 5, "--accept-damaged");
     EXPECT_EQ(summary.find("more"), std::string::npos) << summary;
     EXPECT_NE(summary.find("  0005: 0x0005FFFF: x\n"), std::string::npos) << summary;
 }
@@ -120,7 +120,7 @@ TEST(DamageReport, PortalRecordsAreListedOnceWithTheLandblocksTheyAffected) {
     EXPECT_EQ(report.damaged(), 1U) << "only a landblock's own records make it damaged";
     ASSERT_EQ(report.portal_records().size(), 3U);
     EXPECT_EQ(report.portal_records()[1].landblocks, (std::vector<std::uint16_t>{0xA9B0, 0xA9B3, 0xA9B6, 0xAAAB}));
-    EXPECT_EQ(report.summary("scenery-map", 169, "--accept-damaged"),
+    EXPECT_EQ(damage_summary(report, "scenery-map", 169, "--accept-damaged"),
               "scenery-map: 1 of 169 landblocks could not be read:\n"
               "  A7B2: 0xA7B2FFFF: short\n"
               "scenery-map: 3 portal records could not be read, used by 10 of 169 landblocks:\n"
@@ -136,12 +136,12 @@ TEST(DamageReport, PortalRecordsAreListedOnceWithTheLandblocksTheyAffected) {
 
 TEST(DamageReport, PortalRecordsAloneAndPastTheListedNumber) {
     DamageReport report;
-    for (std::uint32_t scene = 1; scene <= DamageReport::portal_records_listed + 2; ++scene) {
+    for (std::uint32_t scene = 1; scene <= quillmere_tool_support::damaged_portal_records_listed + 2; ++scene) {
         report.add({portal_problem(0x0101, 0x12000000 + scene, RecordKind::scene)});
     }
     EXPECT_FALSE(report.empty());
     EXPECT_EQ(report.damaged(), 0U);
-    const std::string summary = report.summary("scenery-bake", 1, "--accept-damaged");
+    const std::string summary = damage_summary(report, "scenery-bake", 1, "--accept-damaged");
     EXPECT_TRUE(summary.starts_with("scenery-bake: 7 portal records could not be read, used by 1 of 1 landblock:\n"
                                     "  0x12000001 scene, used by 1 landblock (0101): reason of 0x12000001\n"))
         << summary;
@@ -167,14 +167,14 @@ TEST(DamageReport, RecordsBakedAsReadSaySo) {
 
     DamageReport alone;
     alone.add({looped_terrain, looped_region});
-    EXPECT_TRUE(alone.summary("scenery-bake", 1, "--accept-damaged")
+    EXPECT_TRUE(damage_summary(alone, "scenery-bake", 1, "--accept-damaged")
                     .ends_with("\nscenery-bake: " + baked_as_read + "; --accept-damaged accepts that and exits 0\n"))
-        << alone.summary("scenery-bake", 1, "--accept-damaged");
+        << damage_summary(alone, "scenery-bake", 1, "--accept-damaged");
 
     DamageReport mixed;
     mixed.add({looped_terrain});
     mixed.add({objects_problem(0xA3AF, "bad objects")});
-    const std::string summary = mixed.summary("scenery-bake", 2, "--accept-damaged");
+    const std::string summary = damage_summary(mixed, "scenery-bake", 2, "--accept-damaged");
     EXPECT_NE(summary.find("is baked without buildings; " + baked_as_read + "; --accept-damaged"), std::string::npos)
         << summary;
 }

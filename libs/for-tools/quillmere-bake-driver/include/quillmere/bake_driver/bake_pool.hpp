@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/tool_support/damage_report.hpp>
+#include <quillmere/world/damage_report.hpp>
 #include <quillmere/common/context_error.hpp>
 #include <quillmere/world/landblock_baker.hpp>
 
@@ -44,7 +44,7 @@ using Progress = std::function<void(std::size_t done, std::size_t total)>;
 struct BakeTotals {
     std::size_t landblocks = 0;
     std::size_t placements = 0;
-    quillmere_tool_support::DamageReport damage;  // in landblock order
+    quillmere_world::DamageReport damage;  // in landblock order
 };
 
 // Bakes `landblocks` with the math of `math_mode` on `threads` workers and hands every landblock's output

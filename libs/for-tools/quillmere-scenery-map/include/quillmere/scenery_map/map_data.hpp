@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillmere/tool_support/damage_report.hpp>
+#include <quillmere/world/damage_report.hpp>
 
 #include <quillmere/world/world.hpp>
 
@@ -56,7 +56,7 @@ struct LandblockMap {
 struct MapData {
     std::vector<LandblockMap> landblocks;  // in landblock order
     bool with_drops = false;
-    quillmere_tool_support::DamageReport damage;  // records there but unreadable
+    quillmere_world::DamageReport damage;  // records there but unreadable
 };
 
 // Bakes `landblocks` as scenery-bake does (one thread, the check's caches)
