@@ -1,0 +1,1 @@
+#error "a public header of the libraries includes the command-line library"
