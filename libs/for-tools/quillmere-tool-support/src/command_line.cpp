@@ -193,15 +193,25 @@ CommandOption CommandLine::option(const std::string& name, double& value, const 
     return CommandOption(app_->add_option(name, value, help));
 }
 
+namespace {
+
+// An option whose text is taken as a UTF-8 path into `path` (a path, or an
+// optional one).
+template <typename PathTarget>
+CLI::Option* add_utf8_path_option(CLI::App& app, const std::string& name, PathTarget& path, const std::string& help) {
+    return app.add_option_function<std::string>(
+        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, help);
+}
+
+}  // namespace
+
 CommandOption CommandLine::path(const std::string& name, std::filesystem::path& path, const std::string& help) {
-    return CommandOption(app_->add_option_function<std::string>(
-        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, help));
+    return CommandOption(add_utf8_path_option(*app_, name, path, help));
 }
 
 CommandOption CommandLine::path(const std::string& name, std::optional<std::filesystem::path>& path,
                                 const std::string& help) {
-    return CommandOption(app_->add_option_function<std::string>(
-        name, [&path](const std::string& text) { path = quillmere_system::utf8_path(text); }, help));
+    return CommandOption(add_utf8_path_option(*app_, name, path, help));
 }
 
 CommandOption CommandLine::flag(const std::string& name, bool& value, const std::string& help) {
